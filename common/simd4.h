@@ -1,0 +1,72 @@
+// Four-lane float and int vectors for the grid kernels.
+// GCC/Clang vector extensions: SSE2 on x86-64 with default flags, NEON on arm64.
+// Kernels are built with -ffp-contract=off so that a SIMD body and its scalar twin
+// give bit-identical results where they perform the same operations in the same order.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__ARM_NEON) || defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+namespace simd {
+
+typedef float f32x4 __attribute__((vector_size(16)));
+typedef int32_t i32x4 __attribute__((vector_size(16)));
+typedef uint32_t u32x4 __attribute__((vector_size(16)));
+
+inline f32x4 splat(float v) { return f32x4{v, v, v, v}; }
+inline i32x4 splat(int32_t v) { return i32x4{v, v, v, v}; }
+
+// Unaligned loads and stores (memcpy compiles to movups / ld1).
+inline f32x4 load(const float* p) {
+    f32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(float* p, f32x4 v) { std::memcpy(p, &v, sizeof v); }
+inline i32x4 load(const int32_t* p) {
+    i32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(int32_t* p, i32x4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Comparisons of vector types yield lane masks of all ones (-1) or zero.
+inline f32x4 select(i32x4 mask, f32x4 ifTrue, f32x4 ifFalse) {
+    return mask ? ifTrue : ifFalse;
+}
+inline i32x4 select(i32x4 mask, i32x4 ifTrue, i32x4 ifFalse) {
+    return mask ? ifTrue : ifFalse;
+}
+inline bool anyLane(i32x4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+inline bool allLanes(i32x4 mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
+
+// min/max with the scalar semantics "a < b ? a : b" lane by lane.
+inline f32x4 min(f32x4 a, f32x4 b) { return select(a < b, a, b); }
+inline f32x4 max(f32x4 a, f32x4 b) { return select(a > b, a, b); }
+inline i32x4 min(i32x4 a, i32x4 b) { return select(a < b, a, b); }
+inline i32x4 max(i32x4 a, i32x4 b) { return select(a > b, a, b); }
+
+// Truncation toward zero (cvttps2dq / fcvtzs); lanes must be in int range.
+inline i32x4 truncToInt(f32x4 v) { return __builtin_convertvector(v, i32x4); }
+inline f32x4 toFloat(i32x4 v) { return __builtin_convertvector(v, f32x4); }
+
+// Exact IEEE square root in every lane (sqrtps / fsqrt), bit-identical to sqrtf.
+inline f32x4 sqrt(f32x4 v) {
+#if defined(__SSE2__)
+    __m128 r = _mm_sqrt_ps(reinterpret_cast<__m128>(v));
+    return reinterpret_cast<f32x4>(r);
+#elif defined(__aarch64__)
+    return reinterpret_cast<f32x4>(vsqrtq_f32(reinterpret_cast<float32x4_t>(v)));
+#else
+    return f32x4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]),
+                 __builtin_sqrtf(v[3])};
+#endif
+}
+
+}  // namespace simd

@@ -1,0 +1,3 @@
+#include "gl/gpu_build.h"
+
+void buildGpuObjects(EffectState&, bool) {}

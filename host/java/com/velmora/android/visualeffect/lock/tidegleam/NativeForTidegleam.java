@@ -1,0 +1,50 @@
+package com.velmora.android.visualeffect.lock.tidegleam;
+
+import android.graphics.Bitmap;
+
+/** The native side of the Tidegleam lock-screen effect. Call every method on the render thread. */
+public final class NativeForTidegleam {
+    static {
+        System.loadLibrary("velmoraTidegleam");
+    }
+
+    private NativeForTidegleam() {}
+
+    /** Surface size in pixels and the ink switch; resets the settings. */
+    public static native void onInitSetting(int width, int height, boolean inkEnabled);
+
+    /** In each new GL context: forgets the old GL names and makes the mesh buffers. */
+    public static native void onInitUVHBuffer();
+
+    /** Builds shaders, programs and, with ink, render targets and solver grids. */
+    public static native void onInitGPU();
+
+    /** Uploads an RGBA_8888 bitmap into slot 0 (water), 1 (background) or 2 (alternate). */
+    public static native int LoadTextures(Bitmap bitmap, int index);
+
+    public static native void initWaters(float[] positions, short[] indices, int vertexCount,
+            int meshSizeWidth, int meshSizeHeight, int numDetailsWidth, int numDetailsHeight);
+
+    /** Advances the water grids one step; returns 1 when calm (or not checked), else 0. */
+    public static native int move(float[] velocities, float[] heights, int firstColumn, int firstRow,
+            int endColumn, int endRow, int rowStride, int ignored, boolean checkCalm, float damping,
+            float waveSpeed);
+
+    public static native void ripple(float[] grid, int areaWidth, int areaHeight, int columns, int rows,
+            float x, float y, float strength);
+
+    public static native void onDrawFrame(float[] positions, float[] vertexHeights, short[] indices,
+            int positionCount, int heightCount, int indexCount, float[] mvpMatrix,
+            int meshSizeWidth, int meshSizeHeight, int numDetailsWidth, int numDetailsHeight,
+            float refractiveIndex, float blend, float alphaRatio1Base, float alphaRatio2Base,
+            float inkRed, float inkGreen, float inkBlue, float fresnelRatio, float specularRatio,
+            float exponent, boolean alternateBackground);
+
+    /** Touch action codes: 0 down, 1 up, 2 move, 3 cancel. */
+    public static native void onTouch(int x, int y, int action, float pressure);
+
+    public static native void clearInkValue();
+
+    /** 1 while ink is shown, 0 after clearing. */
+    public static native int getClearInkValue();
+}

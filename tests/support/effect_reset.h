@@ -1,0 +1,7 @@
+// Returns the process-wide effect and touch state to their values at load, so
+// each test starts from a freshly loaded library. Joins any solver step first.
+#pragma once
+
+#include "jni/effect_state.h"
+
+void resetEffect();
