@@ -1,0 +1,36 @@
+// Draws the host's water mesh with refraction of the background, highlights
+// from the water texture and, with ink on, the ink tint.
+#pragma once
+
+#include <cstdint>
+
+#include "jni/effect_state.h"
+
+// The host's mesh arrays and mesh uniforms for one draw. Counts are already
+// clamped to the array lengths by the caller.
+struct WaterMesh {
+    const float* positions;      // 3 floats per vertex
+    const float* vertexHeights;  // 3 floats per vertex: h, a, b
+    const uint16_t* indices;
+    int32_t positionCount;  // floats
+    int32_t heightCount;    // floats
+    int32_t indexCount;     // indices
+    const float* mvpMatrix;  // 16 floats, column-major
+    int32_t meshSizeWidth;
+    int32_t meshSizeHeight;
+    int32_t numDetailsWidth;
+    int32_t numDetailsHeight;
+};
+
+struct WaterShading {
+    float refractiveIndex;
+    float blend;
+    float alphaRatio1Base;
+    float alphaRatio2Base;  // accepted, no effect on the image
+    float fresnelRatio;
+    float specularRatio;
+    float exponent;
+};
+
+void drawWater(const EffectState& state, const WaterMesh& mesh, const WaterShading& shading,
+               bool inkEnabled, bool alternateBackground);

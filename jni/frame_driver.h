@@ -1,0 +1,14 @@
+// One frame: viewport, ink schedule (ink on), the water draw.
+#pragma once
+
+#include "gl/water_renderer.h"
+#include "jni/effect_state.h"
+
+struct InkColor {
+    float red;
+    float green;
+    float blue;
+};
+
+void runFrame(EffectState& state, TouchState& touch, const WaterMesh& mesh,
+              const WaterShading& shading, InkColor ink, bool alternateBackground);

@@ -1,0 +1,8 @@
+// The ink part of every frame with ink on: one ink step, then the gesture
+// turned into this frame's settings and ink strokes.
+#pragma once
+
+#include "jni/effect_state.h"
+
+void runInkSchedule(EffectState& state, TouchState& touch, float inkRed, float inkGreen,
+                    float inkBlue);
