@@ -7,6 +7,12 @@ tidegleam_packages=(
   openjdk-17-jdk-headless
   libpng-dev libwebp-dev libstb-dev
 )
+# The test command's extra builds: arm64 under emulation (GoogleTest built
+# from Debian's sources), and the libFuzzer targets.
+tidegleam_test_packages=(
+  g++-aarch64-linux-gnu qemu-user googletest
+  clang-14 libclang-rt-14-dev
+)
 
 ensure_packages() {
   local missing=()

@@ -1,0 +1,137 @@
+// The four-lane primitives against the scalar operations they stand for, on
+// the target's own vector unit (SSE2 on x86-64, NEON on arm64 under qemu).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "common/simd4.h"
+
+namespace {
+
+uint32_t bitsOf(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Same value bit for bit; any NaN matches any NaN (payloads may differ).
+::testing::AssertionResult sameFloat(float expected, float actual) {
+    if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
+    if (bitsOf(expected) == bitsOf(actual)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected " << expected << " (0x" << std::hex
+                                         << bitsOf(expected) << ") got " << actual << " (0x"
+                                         << bitsOf(actual) << ")";
+}
+
+// Edge values followed by random finite floats of every magnitude.
+std::vector<float> testFloats() {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> v = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.0f, 1e-45f, -1e-45f, 1e-38f,
+                            std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                            inf, -inf, std::numeric_limits<float>::quiet_NaN(), 3.0f, 1e30f};
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<uint32_t> bits;
+    while (v.size() < 4096) {
+        uint32_t b = bits(rng);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        v.push_back(f);
+    }
+    return v;
+}
+
+TEST(Simd4, VectorUnitMatchesTargetArchitecture) {
+#if defined(__aarch64__)
+#if !defined(__ARM_NEON)
+    FAIL() << "arm64 build without NEON";
+#endif
+#elif defined(__x86_64__)
+#if !defined(__SSE2__)
+    FAIL() << "x86-64 build without SSE2";
+#endif
+#endif
+    SUCCEED();
+}
+
+TEST(Simd4, SqrtIsBitIdenticalToSqrtf) {
+    std::vector<float> v = testFloats();
+    for (size_t i = 0; i + 4 <= v.size(); i += 4) {
+        simd::f32x4 r = simd::sqrt(simd::load(&v[i]));
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(sameFloat(std::sqrt(v[i + k]), r[k])) << v[i + k];
+    }
+}
+
+TEST(Simd4, MinMaxFollowTheScalarComparison) {
+    std::vector<float> a = testFloats();
+    std::vector<float> b(a.rbegin(), a.rend());
+    // Pairs where the operands are equal but differ in sign, or one is NaN,
+    // are where a hardware min/max would differ from "a < b ? a : b".
+    b[0] = 0.0f;  // against a[0] = 0, and a[1] = -0 below
+    b[1] = 0.0f;
+    b[2] = std::numeric_limits<float>::quiet_NaN();
+    for (size_t i = 0; i + 4 <= a.size(); i += 4) {
+        simd::f32x4 va = simd::load(&a[i]), vb = simd::load(&b[i]);
+        simd::f32x4 lo = simd::min(va, vb), hi = simd::max(va, vb);
+        for (int k = 0; k < 4; ++k) {
+            float x = a[i + k], y = b[i + k];
+            EXPECT_TRUE(sameFloat(x < y ? x : y, lo[k])) << x << " " << y;
+            EXPECT_TRUE(sameFloat(x > y ? x : y, hi[k])) << x << " " << y;
+        }
+    }
+}
+
+TEST(Simd4, IntegerMinMaxAndSelect) {
+    const int32_t a[4] = {INT32_MIN, -1, 0, INT32_MAX};
+    const int32_t b[4] = {INT32_MAX, 0, -1, INT32_MIN};
+    simd::i32x4 va = simd::load(a), vb = simd::load(b);
+    simd::i32x4 lo = simd::min(va, vb), hi = simd::max(va, vb);
+    simd::i32x4 picked = simd::select(va < vb, va, vb);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(a[k] < b[k] ? a[k] : b[k], lo[k]);
+        EXPECT_EQ(a[k] > b[k] ? a[k] : b[k], hi[k]);
+        EXPECT_EQ(lo[k], picked[k]);
+    }
+}
+
+TEST(Simd4, TruncationAndConversionMatchCasts) {
+    // Inside int range, including values just below the limits and halves.
+    const float v[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.999f, -2.999f, 123456.7f, -123456.7f,
+                       2147483520.0f, -2147483648.0f};
+    static_assert(sizeof v / sizeof v[0] % 4 == 0, "whole vectors");
+    for (size_t i = 0; i < sizeof v / sizeof v[0]; i += 4) {
+        simd::i32x4 t = simd::truncToInt(simd::load(&v[i]));
+        simd::f32x4 back = simd::toFloat(t);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(static_cast<int32_t>(v[i + k]), t[k]) << v[i + k];
+            EXPECT_TRUE(sameFloat(static_cast<float>(t[k]), back[k]));
+        }
+    }
+}
+
+TEST(Simd4, UnalignedLoadStoreRoundTrip) {
+    alignas(16) float buffer[12] = {};
+    for (int i = 0; i < 12; ++i) buffer[i] = static_cast<float>(i) + 0.25f;
+    for (int offset = 0; offset < 4; ++offset) {
+        simd::f32x4 x = simd::load(buffer + offset);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(buffer[offset + k], x[k]);
+        float out[8] = {};
+        simd::store(out + offset, x);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(buffer[offset + k], out[offset + k]);
+        EXPECT_EQ(0.0f, out[(offset + 4) % 8]);  // nothing written past the four lanes
+    }
+}
+
+TEST(Simd4, LaneReductions) {
+    simd::i32x4 none{0, 0, 0, 0}, one{0, 0, -1, 0}, all{-1, -1, -1, -1};
+    EXPECT_FALSE(simd::anyLane(none));
+    EXPECT_TRUE(simd::anyLane(one));
+    EXPECT_FALSE(simd::allLanes(one));
+    EXPECT_TRUE(simd::allLanes(all));
+}
+
+}  // namespace
