@@ -2,6 +2,7 @@
 // registry, its slot layout, the two camera set-ups and its destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -92,21 +93,23 @@ TEST_F(SceneTest, StartsEmptyWithTheLibraryManagerAndTheReflectionMap) {
 }
 
 TEST_F(SceneTest, ReseedsRandWithTheTime) {
-    const time_t before = std::time(nullptr);
     std::srand(12345);
-    const int unseeded = std::rand();
+    std::rand();
+    const int unreseeded = std::rand();  // what rand would give next without a reseed
+    std::srand(12345);
+    std::rand();
+    const time_t before = std::time(nullptr);
     EffectScene scene;
     const int drawn = std::rand();
     const time_t after = std::time(nullptr);
 
-    std::vector<int> seededFirsts;
+    std::vector<int> timeSeeded;  // the first draw for each second the construction spanned
     for (time_t t = before; t <= after; ++t) {
         std::srand(static_cast<unsigned>(t));
-        seededFirsts.push_back(std::rand());
+        timeSeeded.push_back(std::rand());
     }
-    EXPECT_NE(std::find(seededFirsts.begin(), seededFirsts.end(), drawn), seededFirsts.end());
-    std::srand(12345);
-    EXPECT_EQ(std::rand(), unseeded);  // the check above could tell the seeds apart
+    EXPECT_NE(std::find(timeSeeded.begin(), timeSeeded.end(), drawn), timeSeeded.end());
+    EXPECT_NE(drawn, unreseeded);
 }
 
 TEST(SceneSlots, DeclaredVirtualsSitInTheFrameworkSlots) {
