@@ -32,5 +32,13 @@ struct WaterShading {
     float exponent;
 };
 
+// True when the mesh has its arrays and matrix and the state its three mesh
+// buffers (made by onInitUVHBuffer): what a draw needs.
+bool isDrawable(const EffectState& state, const WaterMesh& mesh);
+
+// One draw of the mesh with waterProgram into the bound framebuffer; nothing
+// at all when the mesh is not drawable. Looks up every location by name and
+// leaves textures unbound on units 3..0 (unit 0 active) and the attribute
+// arrays disabled.
 void drawWater(const EffectState& state, const WaterMesh& mesh, const WaterShading& shading,
                bool inkEnabled, bool alternateBackground);

@@ -1,4 +1,6 @@
-// One frame: viewport, ink schedule (ink on), the water draw.
+// One frame: viewport, ink schedule (ink on), the water draw. A mesh that is
+// not drawable (see isDrawable) skips only the draw: with ink on the ink still
+// advances one step, as the host's frame clock expects.
 #pragma once
 
 #include "gl/water_renderer.h"
