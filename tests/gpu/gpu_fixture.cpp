@@ -155,6 +155,11 @@ Color shadeVertex(const TestMesh& mesh, int i, int j, const Shading& shading, co
     return Color{rgb[0], rgb[1], rgb[2]};
 }
 
+void PrintTo(const GlObjectCounts& c, std::ostream* os) {
+    *os << "{textures " << c.textures << ", buffers " << c.buffers << ", programs " << c.programs
+        << ", shaders " << c.shaders << ", framebuffers " << c.framebuffers << "}";
+}
+
 float difference(Rgba pixel, Color expected) {
     return std::max({std::fabs(pixel.r - expected.r), std::fabs(pixel.g - expected.g),
                      std::fabs(pixel.b - expected.b)});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "gl/water_renderer.h"
@@ -89,6 +90,9 @@ struct TexCoord {
     float s, t;
 };
 TexCoord backgroundCoord(const TestMesh& mesh, int i, int j, float refractiveIndex);
+
+// For readable failures of count comparisons.
+void PrintTo(const GlObjectCounts& c, std::ostream* os);
 
 // Largest channel difference between a read-back pixel and a model colour.
 float difference(Rgba pixel, Color expected);

@@ -1,0 +1,187 @@
+// onDrawFrame as the host calls it: the GL state a frame leaves, what a frame
+// creates, and bad input from the host (null arrays, a short matrix, counts
+// that are negative or larger than their arrays).
+#include "gpu_fixture.h"
+#include "jni/bitmap_textures.h"
+#include "support/jni_names.h"
+
+namespace {
+
+class Frame : public GpuTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        initEffect(GetParam());
+        const Picture water = solidPicture(4, 4, 40, 40, 40);
+        const Picture background = randomPicture(16, 16, 3, 200);
+        uploadTexture(gEffect, 0, water.rgba.data(), 4, 4, 16);
+        uploadTexture(gEffect, 1, background.rgba.data(), 16, 16, 64);
+        uploadTexture(gEffect, 2, water.rgba.data(), 4, 4, 16);
+        mesh.setHeights([](int i, int j) { return (i + j) % 3 == 0 ? 0.5f : 0.0f; });
+    }
+
+    // The host's arrays for one call; each may be replaced by a test case.
+    struct Call {
+        jfloatArray positions, heights, matrix;
+        jshortArray indices;
+        jint positionCount, heightCount, indexCount;
+    };
+    Call wholeMesh() {
+        return Call{newFloatArray(mesh.positions), newFloatArray(mesh.vertexHeights),
+                    newFloatArray(std::vector<float>(mesh.mvp, mesh.mvp + 16)), newShortArray(mesh.indices),
+                    jint(mesh.positions.size()), jint(mesh.vertexHeights.size()), jint(mesh.indices.size())};
+    }
+    void call(const Call& c) {
+        const Shading s;
+        JNI_onDrawFrame(env, nullptr, c.positions, c.heights, c.indices, c.positionCount, c.heightCount,
+                        c.indexCount, c.matrix, mesh.meshSize, mesh.meshSize, mesh.size, mesh.size,
+                        s.refractiveIndex, s.blend, s.alphaRatio1Base, 0.0f, 1.0f, 1.0f, 1.0f,
+                        s.fresnelRatio, s.specularRatio, s.exponent, JNI_FALSE);
+    }
+    void clearScreen() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    std::vector<uint8_t> screen() { return readPixels(0, 0, surfaceSize, surfaceSize); }
+    GLint bufferSize(GLenum target, GLuint buffer) {
+        GLint size = -1;
+        glBindBuffer(target, buffer);
+        glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+        glBindBuffer(target, 0);
+        return size;
+    }
+
+    LocalFrame frame{256};
+    TestMesh mesh;
+};
+
+TEST_P(Frame, LeavesTheGlStateTidy) {
+    // Dirty the state a frame must not depend on or leave behind.
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, gEffect.textures[0]);
+    call(wholeMesh());
+
+    GLint value = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+    EXPECT_EQ(value, GL_TEXTURE0);
+    for (int unit = 3; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        EXPECT_EQ(value, 0) << "unit " << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    GLint attributes = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    for (int a = 0; a < attributes; ++a) {
+        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+        EXPECT_EQ(value, GL_FALSE) << "attribute " << a;
+    }
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], surfaceSize);
+    EXPECT_EQ(viewport[3], surfaceSize);
+    // The renderer leaves its program in use and the mesh buffers bound.
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(GLuint(value), gEffect.waterProgram);
+}
+
+TEST_P(Frame, CreatesNoGlObjectAfterTheFirst) {
+    call(wholeMesh());  // the first binds of the mesh buffer names make the buffers
+    const GlObjectCounts first = countGlObjects();
+    for (int k = 0; k < 5; ++k) call(wholeMesh());
+    EXPECT_EQ(countGlObjects(), first);
+}
+
+TEST_P(Frame, UploadsTheWholeMeshEveryFrame) {
+    call(wholeMesh());
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gEffect.positionBuffer), GLint(mesh.positions.size() * 4));
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gEffect.heightBuffer), GLint(mesh.vertexHeights.size() * 4));
+    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, gEffect.indexBuffer), GLint(mesh.indices.size() * 2));
+}
+
+// A null array or a matrix shorter than 16 floats: nothing is drawn, nothing
+// is read past an array's end, the host's arrays are released.
+TEST_P(Frame, MissingArraysOrAShortMatrixSkipTheDraw) {
+    using Change = void (*)(Call&);
+    const Change cases[] = {
+        [](Call& c) { c.positions = nullptr; },
+        [](Call& c) { c.heights = nullptr; },
+        [](Call& c) { c.indices = nullptr; },
+        [](Call& c) { c.matrix = nullptr; },
+        [](Call& c) { c.matrix = newFloatArray(std::vector<float>(15, 1.0f)); },
+        [](Call& c) { c.matrix = newFloatArray({}); },
+    };
+    int index = 0;
+    for (Change change : cases) {
+        clearScreen();
+        const std::vector<uint8_t> before = screen();
+        Call c = wholeMesh();
+        change(c);
+        call(c);
+        EXPECT_EQ(screen(), before) << "case " << index;
+        GLint active = -1;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE0);
+        ++index;
+    }
+    // A longer matrix is fine: its first 16 floats are the matrix.
+    clearScreen();
+    const std::vector<uint8_t> before = screen();
+    Call longer = wholeMesh();
+    std::vector<float> matrix(mesh.mvp, mesh.mvp + 16);
+    matrix.push_back(99.0f);
+    longer.matrix = newFloatArray(matrix);
+    call(longer);
+    EXPECT_NE(screen(), before);
+}
+
+// Counts are clamped to [0, array length]: too large draws what the arrays
+// hold; negative draws nothing.
+TEST_P(Frame, CountsAreClampedToTheArrays) {
+    clearScreen();
+    call(wholeMesh());
+    const std::vector<uint8_t> exact = screen();
+
+    clearScreen();
+    Call huge = wholeMesh();
+    huge.positionCount = huge.heightCount = huge.indexCount = 0x7fffffff;
+    call(huge);
+    EXPECT_EQ(screen(), exact);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gEffect.positionBuffer), GLint(mesh.positions.size() * 4));
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gEffect.heightBuffer), GLint(mesh.vertexHeights.size() * 4));
+    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, gEffect.indexBuffer), GLint(mesh.indices.size() * 2));
+
+    for (jint negative : {-1, -2147483647 - 1}) {
+        clearScreen();
+        const std::vector<uint8_t> before = screen();
+        Call c = wholeMesh();
+        c.indexCount = negative;
+        call(c);
+        EXPECT_EQ(screen(), before);
+        EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, gEffect.indexBuffer), 0);
+        c = wholeMesh();
+        c.positionCount = c.heightCount = negative;
+        call(c);
+        EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gEffect.positionBuffer), 0);
+        EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, gEffect.heightBuffer), 0);
+    }
+}
+
+// Before onInitUVHBuffer there are no mesh buffers: drawing would point the
+// attributes at client address 0. The frame draws nothing.
+TEST_P(Frame, WithoutMeshBuffersNothingIsDrawn) {
+    gEffect.positionBuffer = gEffect.heightBuffer = gEffect.indexBuffer = 0;
+    clearScreen();
+    const std::vector<uint8_t> before = screen();
+    call(wholeMesh());
+    EXPECT_EQ(screen(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(InkOffAndOn, Frame, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InkOn" : "InkOff"; });
+
+}  // namespace
