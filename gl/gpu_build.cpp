@@ -93,6 +93,9 @@ RenderTarget createRenderTarget(int32_t width, int32_t height) {
 }
 
 void buildGpuObjects(EffectState& state, bool inkEnabled) {
+    // A program in use is deleted only when it leaves use: the last frame's
+    // water program would outlive the rebuild.
+    glUseProgram(0);
     ProgramNames water{state.waterProgram, state.waterVertexShader, state.waterFragmentShader};
     if (!inkEnabled) {
         // The ink objects of an earlier ink build stay as they are.
