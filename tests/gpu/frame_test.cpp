@@ -181,6 +181,84 @@ TEST_P(Frame, WithoutMeshBuffersNothingIsDrawn) {
     EXPECT_EQ(screen(), before);
 }
 
+// What the ink schedule reads and advances each frame.
+struct InkSettings {
+    TouchState touch;
+    float sinkRadius, inkImpulseDensity, velocityDissipation, densityDissipation, sinkStrength, inkRadius,
+        backwardStepSize, inkColorBias, inkIntensity, inkVisibility;
+    int32_t dragMode, edgeMargin;
+
+    static InkSettings of(const EffectState& e, const TouchState& t) {
+        return InkSettings{t,
+                           e.sinkRadius,
+                           e.inkImpulseDensity,
+                           e.velocityDissipation,
+                           e.densityDissipation,
+                           e.sinkStrength,
+                           e.inkRadius,
+                           e.backwardStepSize,
+                           e.inkColorBias,
+                           e.inkIntensity,
+                           e.inkVisibility,
+                           e.dragMode,
+                           e.edgeMargin};
+    }
+    void restore(EffectState& e, TouchState& t) const {
+        t = touch;
+        e.sinkRadius = sinkRadius;
+        e.inkImpulseDensity = inkImpulseDensity;
+        e.velocityDissipation = velocityDissipation;
+        e.densityDissipation = densityDissipation;
+        e.sinkStrength = sinkStrength;
+        e.inkRadius = inkRadius;
+        e.backwardStepSize = backwardStepSize;
+        e.inkColorBias = inkColorBias;
+        e.inkIntensity = inkIntensity;
+        e.inkVisibility = inkVisibility;
+        e.dragMode = dragMode;
+        e.edgeMargin = edgeMargin;
+    }
+    bool operator==(const InkSettings& o) const {
+        const TouchState &a = touch, &b = o.touch;
+        return a.inkEnabled == b.inkEnabled && a.touchX == b.touchX && a.touchY == b.touchY &&
+               a.gestureState == b.gestureState && a.dragClass == b.dragClass &&
+               a.pressFrames == b.pressFrames && a.dragFrames == b.dragFrames &&
+               a.strokePrevious.x == b.strokePrevious.x && a.strokePrevious.y == b.strokePrevious.y &&
+               sinkRadius == o.sinkRadius && inkImpulseDensity == o.inkImpulseDensity &&
+               velocityDissipation == o.velocityDissipation && densityDissipation == o.densityDissipation &&
+               sinkStrength == o.sinkStrength && inkRadius == o.inkRadius &&
+               backwardStepSize == o.backwardStepSize && inkColorBias == o.inkColorBias &&
+               inkIntensity == o.inkIntensity && inkVisibility == o.inkVisibility && dragMode == o.dragMode &&
+               edgeMargin == o.edgeMargin;
+    }
+};
+
+// A frame whose mesh cannot be drawn is still a frame of the host's clock:
+// with ink on the ink schedule runs as in a drawn frame; with ink off nothing
+// of the ink is read or written.
+TEST_P(Frame, AnUndrawableFrameAdvancesTheInkLikeADrawnOne) {
+    gTouch.touchX = gTouch.lastEvent.x = 30;
+    gTouch.touchY = gTouch.lastEvent.y = 20;
+    gTouch.gestureState = gesturePressing;
+    gTouch.pressFrames = 2;
+    gTouch.strokePrevious = Int2{30, 20};
+    const InkSettings start = InkSettings::of(gEffect, gTouch);
+
+    call(wholeMesh());
+    joinSolverStep(gEffect);
+    const InkSettings drawn = InkSettings::of(gEffect, gTouch);
+    if (!GetParam()) {
+        EXPECT_TRUE(drawn == start);
+    }
+
+    start.restore(gEffect, gTouch);
+    Call undrawable = wholeMesh();
+    undrawable.positions = nullptr;
+    call(undrawable);
+    joinSolverStep(gEffect);
+    EXPECT_TRUE(InkSettings::of(gEffect, gTouch) == drawn);
+}
+
 INSTANTIATE_TEST_SUITE_P(InkOffAndOn, Frame, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InkOn" : "InkOff"; });
 
