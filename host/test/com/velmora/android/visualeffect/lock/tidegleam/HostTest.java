@@ -41,6 +41,7 @@ public final class HostTest {
             expect(NativeForTidegleam.getClearInkValue() == 0, "ink value 0 after clearing");
         });
         // Each subsystem adds its checks here, one class per subsystem.
+        FrameChecks.run();
 
         System.out.println(passed + " passed, " + failures.size() + " failed");
         System.exit(failures.isEmpty() ? 0 : 1);
