@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -30,6 +31,16 @@ void pointAt(GLuint buffer, GLint location) {
 // (1.5 - bias) / c - 1 in double precision, rounded to float.
 float inkTint(float bias, float channel) {
     return static_cast<float>((1.5 - static_cast<double>(bias)) / static_cast<double>(channel) - 1.0);
+}
+
+// GLES 2 does not bound the vertex fetch: an index past the vertices that both
+// uploaded arrays hold would make the GPU read past the buffers. Such a mesh
+// is uploaded as usual but not drawn.
+bool indicesInRange(const WaterMesh& mesh) {
+    const int32_t vertices = std::min(mesh.positionCount, mesh.heightCount) / 3;
+    int32_t highest = -1;
+    for (int32_t k = 0; k < mesh.indexCount; ++k) highest = std::max<int32_t>(highest, mesh.indices[k]);
+    return highest < vertices;
 }
 
 }  // namespace
@@ -98,7 +109,7 @@ void drawWater(const EffectState& state, const WaterMesh& mesh, const WaterShadi
     setSampler(program, "sWaterTexture", 1);
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.indexBuffer);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    if (indicesInRange(mesh)) glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
 
     if (positionLocation >= 0) glDisableVertexAttribArray(static_cast<GLuint>(positionLocation));
     if (heightsLocation >= 0) glDisableVertexAttribArray(static_cast<GLuint>(heightsLocation));

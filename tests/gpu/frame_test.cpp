@@ -139,6 +139,39 @@ TEST_P(Frame, MissingArraysOrAShortMatrixSkipTheDraw) {
     EXPECT_NE(screen(), before);
 }
 
+// An index that names a vertex past what the position or the height count
+// holds would have the GPU read past the uploaded buffers: nothing is drawn.
+TEST_P(Frame, IndicesPastTheVerticesDrawNothing) {
+    const int vertices = int(mesh.positions.size() / 3);
+    using Change = void (*)(Call&, int vertices);
+    const Change cases[] = {
+        [](Call& c, int n) { c.indices = newShortArray({0, 1, short(n)}); c.indexCount = 3; },
+        // Java's -1 is vertex 65535.
+        [](Call& c, int) { c.indices = newShortArray({0, 1, -1}); c.indexCount = 3; },
+        [](Call& c, int n) { c.positionCount = 3 * (n - 1); },
+        [](Call& c, int n) { c.heightCount = 3 * (n - 1); },
+        [](Call& c, int n) { c.heights = newFloatArray(std::vector<float>(3 * (n - 1))); },
+    };
+    int index = 0;
+    for (Change change : cases) {
+        clearScreen();
+        const std::vector<uint8_t> before = screen();
+        Call c = wholeMesh();
+        change(c, vertices);
+        call(c);
+        EXPECT_EQ(screen(), before) << "case " << index;
+        ++index;
+    }
+    // Counts that leave out vertices no index names still draw.
+    clearScreen();
+    const std::vector<uint8_t> before = screen();
+    Call fewer = wholeMesh();
+    fewer.indexCount = 6;  // the first square names vertices 0, 1, size and size + 1
+    fewer.positionCount = fewer.heightCount = 3 * (mesh.size + 2);
+    call(fewer);
+    EXPECT_NE(screen(), before);
+}
+
 // Counts are clamped to [0, array length]: too large draws what the arrays
 // hold; negative draws nothing.
 TEST_P(Frame, CountsAreClampedToTheArrays) {
