@@ -56,6 +56,20 @@ inline i32x4 max(i32x4 a, i32x4 b) { return select(a > b, a, b); }
 inline i32x4 truncToInt(f32x4 v) { return __builtin_convertvector(v, i32x4); }
 inline f32x4 toFloat(i32x4 v) { return __builtin_convertvector(v, f32x4); }
 
+// Two-float cells: a = (x0 y0 x1 y1), b = (x2 y2 x3 y3) <-> xs = (x0..x3), ys = (y0..y3).
+inline f32x4 evenLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
+inline f32x4 oddLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }
+inline f32x4 interleaveLow(f32x4 xs, f32x4 ys) { return __builtin_shufflevector(xs, ys, 0, 4, 1, 5); }
+inline f32x4 interleaveHigh(f32x4 xs, f32x4 ys) { return __builtin_shufflevector(xs, ys, 2, 6, 3, 7); }
+
+// The two-float cells at p and q as (p[0] p[1] q[0] q[1]): two 64-bit loads.
+inline f32x4 loadTwoCells(const float* p, const float* q) {
+    float v[4];
+    std::memcpy(v, p, 2 * sizeof(float));
+    std::memcpy(v + 2, q, 2 * sizeof(float));
+    return load(v);
+}
+
 // Exact IEEE square root in every lane (sqrtps / fsqrt), bit-identical to sqrtf.
 inline f32x4 sqrt(f32x4 v) {
 #if defined(__SSE2__)

@@ -27,6 +27,8 @@ struct SolverInputs {
     float sinkRadius;
     int32_t edgeMargin;
     float inkRadius;
+    int32_t exportWidth;   // velocityTarget's size: the packed texture
+    int32_t exportHeight;
 };
 
 struct SolverResults {

@@ -134,4 +134,24 @@ TEST(Simd4, LaneReductions) {
     EXPECT_TRUE(simd::allLanes(all));
 }
 
+TEST(Simd4, TwoFloatCellsDeinterleaveAndInterleave) {
+    const float cells[8] = {0, 10, 1, 11, 2, 12, 3, 13};
+    const simd::f32x4 a = simd::load(cells), b = simd::load(cells + 4);
+    const simd::f32x4 xs = simd::evenLanes(a, b), ys = simd::oddLanes(a, b);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(float(k), xs[k]);
+        EXPECT_EQ(float(10 + k), ys[k]);
+    }
+    float back[8];
+    simd::store(back, simd::interleaveLow(xs, ys));
+    simd::store(back + 4, simd::interleaveHigh(xs, ys));
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(cells[k], back[k]);
+
+    const simd::f32x4 pair = simd::loadTwoCells(cells + 6, cells + 2);
+    EXPECT_EQ(3.0f, pair[0]);
+    EXPECT_EQ(13.0f, pair[1]);
+    EXPECT_EQ(1.0f, pair[2]);
+    EXPECT_EQ(11.0f, pair[3]);
+}
+
 }  // namespace

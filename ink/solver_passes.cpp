@@ -1,0 +1,469 @@
+// The solver passes. Every four-cell body performs the same float operations in
+// the same order as its single-cell twin (the build disables contraction), so
+// the two give bit-identical cells.
+#include "ink/solver_passes.h"
+
+#include <climits>
+#include <cstddef>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/simd4.h"
+
+namespace {
+
+using simd::f32x4;
+using simd::i32x4;
+
+const i32x4 laneOffsets{0, 1, 2, 3};
+
+template <typename GridA, typename GridB>
+bool sameCells(const GridA& a, const GridB& b) {
+    return a.width == b.width && a.height == b.height;
+}
+
+// Columns that the four-cell body covers in a row of n columns from first
+// (up to, not including, end): a multiple of four, or none for the twin.
+inline int32_t fourCellEnd(int32_t first, int32_t end, CellBody body) {
+    if (body == CellBody::single || end - first < 4) return first;
+    return first + (end - first) / 4 * 4;
+}
+
+inline int32_t clampIndex(int32_t k, int32_t n) { return k < 0 ? 0 : (k > n - 1 ? n - 1 : k); }
+
+inline f32x4 clampUnit(f32x4 t) {
+    return simd::min(simd::max(t, simd::splat(0.0f)), simd::splat(1.0f));
+}
+
+inline f32x4 cellColumns(int32_t i) { return simd::toFloat(simd::splat(i) + laneOffsets); }
+
+// ---------------------------------------------------------------- advection
+
+struct AdvectionConstants {
+    f32x4 timeStep, texelX, texelY, dissipation;
+    f32x4 touchX, touchY, pixelX, pixelY, shareX, shareY;
+    f32x4 lastColumn, lastRow;
+    i32x4 lastColumnIndex, lastRowIndex, sourceWidth;
+};
+
+inline float touchShare(int32_t dragMode) { return float(dragMode) - 1.5f; }
+
+inline bool nearTouch(const AdvectVelocityProgram& p, int32_t i, int32_t j) {
+    const float ex = p.touchPoint.x - float(i) * p.cellToPixel.x;
+    const float ey = p.touchPoint.y - float(j) * p.cellToPixel.y;
+    return ex * ex + ey * ey < 625.0f;
+}
+
+template <bool touch>
+inline void advectCell(const AdvectVelocityProgram& p, const float* velocity, float* out, int32_t i,
+                       int32_t j) {
+    const float u = (float(i) + 0.5f - p.timeStep * velocity[0]) * p.texelSize.x;
+    const float v = (float(j) + 0.5f - p.timeStep * velocity[1]) * p.texelSize.y;
+    Vec2 s = sampleBilinear(p.source, u, v);
+    if (touch && nearTouch(p, i, j)) {
+        const float share = touchShare(p.dragMode);
+        s.x += share * p.touchDelta.x;
+        s.y += share * p.touchDelta.y;
+    }
+    out[0] = p.dissipation * s.x;
+    out[1] = p.dissipation * s.y;
+}
+
+// Gathers channel pairs of four cells at the float offsets in index.
+inline void gatherCells(const float* base, i32x4 index, f32x4& xs, f32x4& ys) {
+    const f32x4 a = simd::loadTwoCells(base + index[0], base + index[1]);
+    const f32x4 b = simd::loadTwoCells(base + index[2], base + index[3]);
+    xs = simd::evenLanes(a, b);
+    ys = simd::oddLanes(a, b);
+}
+
+template <bool touch>
+inline void advectFour(const AdvectVelocityProgram& p, const AdvectionConstants& k,
+                       const float* velocity, float* out, int32_t i, float rowCentre, f32x4 rowCorner) {
+    const f32x4 a = simd::load(velocity), b = simd::load(velocity + 4);
+    const f32x4 vx = simd::evenLanes(a, b), vy = simd::oddLanes(a, b);
+    const f32x4 columns = cellColumns(i);
+    const f32x4 u = clampUnit((columns + 0.5f - k.timeStep * vx) * k.texelX);
+    const f32x4 v = clampUnit((simd::splat(rowCentre) - k.timeStep * vy) * k.texelY);
+
+    const f32x4 px = k.lastColumn * u, py = k.lastRow * v;
+    const i32x4 x0 = simd::truncToInt(px), y0 = simd::truncToInt(py);
+    const f32x4 fx = px - simd::toFloat(x0), fy = py - simd::toFloat(y0);
+    const i32x4 x1 = simd::min(x0 + 1, k.lastColumnIndex), y1 = simd::min(y0 + 1, k.lastRowIndex);
+    const f32x4 w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy);
+    const f32x4 w01 = (1.0f - fx) * fy, w11 = fx * fy;
+
+    const i32x4 row0 = y0 * k.sourceWidth, row1 = y1 * k.sourceWidth;
+    f32x4 g00x, g00y, g10x, g10y, g01x, g01y, g11x, g11y;
+    const float* source = p.source.data;
+    gatherCells(source, (row0 + x0) * 2, g00x, g00y);
+    gatherCells(source, (row0 + x1) * 2, g10x, g10y);
+    gatherCells(source, (row1 + x0) * 2, g01x, g01y);
+    gatherCells(source, (row1 + x1) * 2, g11x, g11y);
+    f32x4 sx = w00 * g00x + w10 * g10x + w01 * g01x + w11 * g11x;
+    f32x4 sy = w00 * g00y + w10 * g10y + w01 * g01y + w11 * g11y;
+
+    if (touch) {
+        const f32x4 ex = k.touchX - columns * k.pixelX;
+        const f32x4 ey = k.touchY - rowCorner;
+        const i32x4 near = ex * ex + ey * ey < 625.0f;
+        sx = simd::select(near, sx + k.shareX, sx);
+        sy = simd::select(near, sy + k.shareY, sy);
+    }
+    sx = k.dissipation * sx;
+    sy = k.dissipation * sy;
+    simd::store(out, simd::interleaveLow(sx, sy));
+    simd::store(out + 4, simd::interleaveHigh(sx, sy));
+}
+
+template <bool touch>
+void advectRows(const AdvectVelocityProgram& p, CellBody body) {
+    const VectorGrid& output = p.output;
+    const int32_t width = output.width;
+    // The four-cell body forms corner offsets in 32 bits.
+    const bool wide = hasStorage(p.source) &&
+                      int64_t(p.source.width) * p.source.height * 2 <= int64_t(INT32_MAX);
+    const int32_t fourEnd = fourCellEnd(0, width, wide ? body : CellBody::single);
+    const float share = touchShare(p.dragMode);
+    AdvectionConstants k{};
+    if (wide) {
+        k = {simd::splat(p.timeStep),
+             simd::splat(p.texelSize.x),
+             simd::splat(p.texelSize.y),
+             simd::splat(p.dissipation),
+             simd::splat(p.touchPoint.x),
+             simd::splat(p.touchPoint.y),
+             simd::splat(p.cellToPixel.x),
+             simd::splat(p.cellToPixel.y),
+             simd::splat(share * p.touchDelta.x),
+             simd::splat(share * p.touchDelta.y),
+             simd::splat(float(p.source.width - 1)),
+             simd::splat(float(p.source.height - 1)),
+             simd::splat(p.source.width - 1),
+             simd::splat(p.source.height - 1),
+             simd::splat(p.source.width)};
+    }
+    for (int32_t j = 0; j < output.height; ++j) {
+        const float* velocityRow = p.velocity.data + size_t(j) * width * 2;
+        float* outRow = output.data + size_t(j) * width * 2;
+        const float rowCentre = float(j) + 0.5f;
+        const f32x4 rowCorner = simd::splat(float(j) * p.cellToPixel.y);
+        int32_t i = 0;
+        for (; i < fourEnd; i += 4)
+            advectFour<touch>(p, k, velocityRow + i * 2, outRow + i * 2, i, rowCentre, rowCorner);
+        for (; i < width; ++i) advectCell<touch>(p, velocityRow + i * 2, outRow + i * 2, i, j);
+    }
+}
+
+// -------------------------------------------------------------- divergence
+
+inline float divergenceCell(const ComputeDivergenceProgram& p, int32_t i, int32_t j) {
+    const VectorGrid& v = p.velocity;
+    const int32_t ic = i < v.width - 1 ? i : v.width - 1;
+    const int32_t ir = i + 1 < v.width - 1 ? i + 1 : v.width - 1;
+    const int32_t il = clampIndex(i - 1, v.width);
+    const int32_t jc = j < v.height - 1 ? j : v.height - 1;
+    const int32_t jt = j + 1 < v.height - 1 ? j + 1 : v.height - 1;
+    const int32_t jb = clampIndex(j - 1, v.height);
+    auto at = [&](int32_t x, int32_t y) { return v.data + (size_t(y) * v.width + x) * 2; };
+    float r = ((at(ic, jt)[1] - at(ic, jb)[1]) + at(ir, jc)[0] - at(il, jc)[0]) * p.halfInverseCellSize;
+    const float ex = p.sinkCenter.x - float(i) * p.cellToPixel.x;
+    const float ey = p.sinkCenter.y - float(j) * p.cellToPixel.y;
+    if (ex * ex + ey * ey < p.sinkRadius * p.sinkRadius) r -= p.sinkStrength;
+    return r;
+}
+
+void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t first, int32_t end) {
+    const int32_t width = p.output.width;
+    const float* row = p.velocity.data + size_t(j) * width * 2;
+    const float* above = row + size_t(width) * 2;
+    const float* below = row - size_t(width) * 2;
+    float* out = p.output.data + size_t(j) * width;
+    const f32x4 scale = simd::splat(p.halfInverseCellSize);
+    const f32x4 centreX = simd::splat(p.sinkCenter.x), pixelX = simd::splat(p.cellToPixel.x);
+    const float eyRow = p.sinkCenter.y - float(j) * p.cellToPixel.y;
+    const f32x4 ey2 = simd::splat(eyRow * eyRow);
+    const f32x4 radius2 = simd::splat(p.sinkRadius * p.sinkRadius);
+    const f32x4 strength = simd::splat(p.sinkStrength);
+    for (int32_t i = first; i < end; i += 4) {
+        const float* c = row + i * 2;
+        const f32x4 right = simd::evenLanes(simd::load(c + 2), simd::load(c + 6));
+        const f32x4 left = simd::evenLanes(simd::load(c - 2), simd::load(c + 2));
+        const f32x4 top = simd::oddLanes(simd::load(above + i * 2), simd::load(above + i * 2 + 4));
+        const f32x4 bottom = simd::oddLanes(simd::load(below + i * 2), simd::load(below + i * 2 + 4));
+        const f32x4 r = ((top - bottom) + right - left) * scale;
+        const f32x4 ex = centreX - cellColumns(i) * pixelX;
+        const i32x4 inside = ex * ex + ey2 < radius2;
+        simd::store(out + i, simd::select(inside, r - strength, r));
+    }
+}
+
+// ------------------------------------------------------------------ Jacobi
+
+// Neighbours summed in the order of the program's evaluate: below, above,
+// right, left, then the weighted divergence.
+inline float jacobiCell(const float* p, const float* d, int32_t width, float alpha, float inverseBeta) {
+    return (p[-width] + p[width] + p[1] + p[-1] + alpha * d[0]) * inverseBeta;
+}
+
+// ---------------------------------------------------------------- gradient
+
+inline void gradientCell(const SubtractGradientProgram& p, int32_t i, int32_t j, float* out) {
+    const VectorGrid& v = p.velocity;
+    const ScalarGrid& q = p.pressure;
+    const float* w = v.data + (size_t(clampIndex(j, v.height)) * v.width + clampIndex(i, v.width)) * 2;
+    auto pressure = [&](int32_t x, int32_t y) {
+        return q.data[size_t(clampIndex(y, q.height)) * q.width + clampIndex(x, q.width)];
+    };
+    out[0] = w[0] - p.gradientScale * (pressure(i + 1, j) - pressure(i - 1, j));
+    out[1] = w[1] - p.gradientScale * (pressure(i, j + 1) - pressure(i, j - 1));
+}
+
+void gradientRowFour(const SubtractGradientProgram& p, int32_t j, int32_t first, int32_t end) {
+    const int32_t width = p.output.width;
+    const float* pressure = p.pressure.data + size_t(j) * width;
+    const float* velocity = p.velocity.data + size_t(j) * width * 2;
+    float* out = p.output.data + size_t(j) * width * 2;
+    const f32x4 scale = simd::splat(p.gradientScale);
+    for (int32_t i = first; i < end; i += 4) {
+        const f32x4 gx = scale * (simd::load(pressure + i + 1) - simd::load(pressure + i - 1));
+        const f32x4 gy = scale * (simd::load(pressure + i + width) - simd::load(pressure + i - width));
+        simd::store(out + i * 2, simd::load(velocity + i * 2) - simd::interleaveLow(gx, gy));
+        simd::store(out + i * 2 + 4, simd::load(velocity + i * 2 + 4) - simd::interleaveHigh(gx, gy));
+    }
+}
+
+// ----------------------------------------------------------------- impulse
+
+inline void impulseCell(const AddVelocityProgram& p, Vec2 w, int32_t i, int32_t j, float* out) {
+    const float px = (float(i) + 0.5f) * p.Scale.x;
+    const float py = (float(j) + 0.5f) * p.Scale.y;
+    const float t = (px - p.previous.x) * p.normal.x + (py - p.previous.y) * p.normal.y;
+    if (0.0f < t && t < p.len) {
+        const float qx = p.previous.x + t * p.normal.x;
+        const float qy = p.previous.y + t * p.normal.y;
+        const float ex = px - qx, ey = py - qy;
+        const float d = std::sqrt(ex * ex + ey * ey);
+        if (d < p.Radius) {
+            w.x = w.x + 0.1f * d * ((px - qx) + (p.current.x - qx));
+            w.y = w.y + 0.1f * d * ((py - qy) + (p.current.y - qy));
+        }
+    }
+    out[0] = w.x;
+    out[1] = w.y;
+}
+
+void impulseRowFour(const AddVelocityProgram& p, int32_t j, int32_t end) {
+    const int32_t width = p.output.width;
+    const float* velocity = p.velocity.data + size_t(j) * width * 2;
+    float* out = p.output.data + size_t(j) * width * 2;
+    const f32x4 scaleX = simd::splat(p.Scale.x);
+    const float py = (float(j) + 0.5f) * p.Scale.y;
+    const f32x4 pyv = simd::splat(py);
+    const f32x4 alongY = simd::splat((py - p.previous.y) * p.normal.y);
+    const f32x4 previousX = simd::splat(p.previous.x), previousY = simd::splat(p.previous.y);
+    const f32x4 normalX = simd::splat(p.normal.x), normalY = simd::splat(p.normal.y);
+    const f32x4 len = simd::splat(p.len), radius = simd::splat(p.Radius);
+    const f32x4 currentX = simd::splat(p.current.x), currentY = simd::splat(p.current.y);
+    for (int32_t i = 0; i < end; i += 4) {
+        const f32x4 a = simd::load(velocity + i * 2), b = simd::load(velocity + i * 2 + 4);
+        const f32x4 px = (cellColumns(i) + 0.5f) * scaleX;
+        const f32x4 t = (px - previousX) * normalX + alongY;
+        const i32x4 onSegment = (t > 0.0f) & (t < len);
+        if (!simd::anyLane(onSegment)) {
+            simd::store(out + i * 2, a);
+            simd::store(out + i * 2 + 4, b);
+            continue;
+        }
+        const f32x4 qx = previousX + t * normalX, qy = previousY + t * normalY;
+        const f32x4 ex = px - qx, ey = pyv - qy;
+        const f32x4 d = simd::sqrt(ex * ex + ey * ey);
+        const i32x4 hit = onSegment & (d < radius);
+        const f32x4 vx = simd::evenLanes(a, b), vy = simd::oddLanes(a, b);
+        const f32x4 nx = simd::select(hit, vx + 0.1f * d * ((px - qx) + (currentX - qx)), vx);
+        const f32x4 ny = simd::select(hit, vy + 0.1f * d * ((pyv - qy) + (currentY - qy)), vy);
+        simd::store(out + i * 2, simd::interleaveLow(nx, ny));
+        simd::store(out + i * 2 + 4, simd::interleaveHigh(nx, ny));
+    }
+}
+
+// ------------------------------------------------------------------ export
+
+inline f32x4 packedOffset(f32x4 c) {
+    return simd::min(simd::max(c, simd::splat(-127.0f)), simd::splat(127.0f)) + 127.0f;
+}
+
+// Packs the components of two cells (x0 y0 x1 y1) into eight bytes.
+inline void packTwoCells(f32x4 c, uint8_t* bytes) {
+    const f32x4 v = packedOffset(c);
+    const i32x4 high = simd::truncToInt(v);
+    const i32x4 low = simd::truncToInt((v - simd::toFloat(high)) * 255.0f);
+    for (int k = 0; k < 4; ++k) {
+        bytes[k * 2] = uint8_t(high[k]);
+        bytes[k * 2 + 1] = uint8_t(low[k]);
+    }
+}
+
+}  // namespace
+
+// v lies in 0 ... 254, so truncation is the floor; no reciprocal of 255 is
+// involved, so the high byte is never one less than floor(v).
+PackedComponent packVelocityComponent(float c) {
+    const float clamped = c > -127.0f ? c : -127.0f;
+    const float v = (clamped < 127.0f ? clamped : 127.0f) + 127.0f;
+    const int32_t high = int32_t(v);
+    return {uint8_t(high), uint8_t(int32_t((v - float(high)) * 255.0f))};
+}
+
+void advectVelocity(const AdvectVelocityProgram& program, CellBody body) {
+    if (!hasStorage(program.output) || !sameCells(program.velocity, program.output)) return;
+    if (program.dragMode > 0)
+        advectRows<true>(program, body);
+    else
+        advectRows<false>(program, body);
+}
+
+void computeDivergence(const ComputeDivergenceProgram& program, CellBody body) {
+    const ScalarGrid& out = program.output;
+    if (!hasStorage(out) || !hasStorage(program.velocity)) return;
+    // The four-cell interior reads its neighbours unclamped: grids of one size.
+    const bool wide = sameCells(program.velocity, out);
+    for (int32_t j = 0; j < out.height; ++j) {
+        float* row = out.data + size_t(j) * out.width;
+        const bool interiorRow = wide && j > 0 && j < out.height - 1;
+        int32_t i = 0;
+        if (interiorRow && out.width > 2) {
+            row[0] = divergenceCell(program, 0, j);
+            const int32_t end = fourCellEnd(1, out.width - 1, body);
+            divergenceRowFour(program, j, 1, end);
+            i = end;
+        }
+        for (; i < out.width; ++i) row[i] = divergenceCell(program, i, j);
+    }
+}
+
+void jacobiIteration(const JacobiProgram& program, CellBody body) {
+    const ScalarGrid& out = program.output;
+    if (!hasStorage(out)) return;
+    const int32_t width = out.width, height = out.height;
+    const bool interior = width > 2 && height > 2 && sameCells(program.pressure, out) &&
+                          sameCells(program.divergence, out) && program.pressure.data != nullptr &&
+                          program.divergence.data != nullptr;
+    if (!interior) {
+        std::memset(out.data, 0, size_t(width) * height * sizeof(float));
+        return;
+    }
+    std::memset(out.data, 0, size_t(width) * sizeof(float));
+    std::memset(out.data + size_t(height - 1) * width, 0, size_t(width) * sizeof(float));
+    const float alpha = program.alpha, inverseBeta = program.inverseBeta;
+    const f32x4 alphaV = simd::splat(alpha), inverseBetaV = simd::splat(inverseBeta);
+    const int32_t fourEnd = fourCellEnd(1, width - 1, body);
+    for (int32_t j = 1; j < height - 1; ++j) {
+        const float* p = program.pressure.data + size_t(j) * width;
+        const float* d = program.divergence.data + size_t(j) * width;
+        float* o = out.data + size_t(j) * width;
+        o[0] = 0.0f;
+        o[width - 1] = 0.0f;
+        int32_t i = 1;
+        for (; i < fourEnd; i += 4) {
+            const f32x4 sum = simd::load(p + i - width) + simd::load(p + i + width) +
+                              simd::load(p + i + 1) + simd::load(p + i - 1) + alphaV * simd::load(d + i);
+            simd::store(o + i, sum * inverseBetaV);
+        }
+        for (; i < width - 1; ++i) o[i] = jacobiCell(p + i, d + i, width, alpha, inverseBeta);
+    }
+}
+
+void subtractGradient(const SubtractGradientProgram& program, CellBody body) {
+    const VectorGrid& out = program.output;
+    if (!hasStorage(out) || !hasStorage(program.velocity) || !hasStorage(program.pressure)) return;
+    const bool wide = sameCells(program.velocity, out) && sameCells(program.pressure, out);
+    for (int32_t j = 0; j < out.height; ++j) {
+        float* row = out.data + size_t(j) * out.width * 2;
+        const bool interiorRow = wide && j > 0 && j < out.height - 1;
+        int32_t i = 0;
+        if (interiorRow && out.width > 2) {
+            gradientCell(program, 0, j, row);
+            const int32_t end = fourCellEnd(1, out.width - 1, body);
+            gradientRowFour(program, j, 1, end);
+            i = end;
+        }
+        for (; i < out.width; ++i) gradientCell(program, i, j, row + i * 2);
+    }
+}
+
+void addVelocityImpulse(EffectState& state, float previousX, float previousY, float currentX,
+                        float currentY, CellBody body) {
+    const SolverInputs& in = state.solverInputs;
+    // 64-bit: touch values come from the host and may be any int.
+    const int64_t x = in.touchX, y = int64_t(in.surfaceHeight) - in.touchY, m = in.edgeMargin;
+    if (!(m < x && x < in.surfaceWidth - m && m < y && y < in.surfaceHeight - m)) return;
+
+    AddVelocityProgram& p = state.fluid.addVelocity;
+    const float height = float(in.surfaceHeight);
+    p.output = state.velocityScratch;
+    p.velocity = state.velocityGrid;
+    p.Scale = {float(in.surfaceWidth) / float(in.gridWidth), height / float(in.gridHeight)};
+    p.texelSize = {1.0f / float(in.gridWidth), 1.0f / float(in.gridHeight)};
+    p.previous = {previousX, height - previousY};
+    p.current = {currentX, height - currentY};
+    const float dx = p.current.x - p.previous.x, dy = p.current.y - p.previous.y;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len == 0.0f) len = 1.0f;
+    p.len = len;
+    p.normal = {dx / len, dy / len};
+    p.Radius = in.inkRadius;
+
+    const VectorGrid& out = p.output;
+    if (hasStorage(out)) {
+        const bool direct = sameCells(p.velocity, out);
+        const int32_t fourEnd = fourCellEnd(0, out.width, direct ? body : CellBody::single);
+        for (int32_t j = 0; j < out.height; ++j) {
+            float* row = out.data + size_t(j) * out.width * 2;
+            impulseRowFour(p, j, fourEnd);
+            for (int32_t i = fourEnd; i < out.width; ++i) {
+                const Vec2 w = direct ? Vec2{p.velocity.data[(size_t(j) * out.width + i) * 2],
+                                             p.velocity.data[(size_t(j) * out.width + i) * 2 + 1]}
+                                      : sampleNearest(p.velocity, (float(i) + 0.5f) * p.texelSize.x,
+                                                      (float(j) + 0.5f) * p.texelSize.y);
+                impulseCell(p, w, i, j, row + i * 2);
+            }
+        }
+    }
+    swapGrids(state.velocityGrid, state.velocityScratch);
+}
+
+void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, CellBody body) {
+    if (target.width <= 0 || target.height <= 0) return;
+    if (state.velocityBytes == nullptr) {
+        const uint64_t bytes = uint64_t(target.width) * uint64_t(target.height) * 4;
+        if (bytes > SIZE_MAX) return;
+        state.velocityBytes = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
+        if (state.velocityBytes == nullptr) return;
+    }
+    if (!hasStorage(grid)) return;
+    // The grid and the target have one size; should they not, only the cells
+    // that both have are packed.
+    const int32_t rows = target.height < grid.height ? target.height : grid.height;
+    const int32_t columns = target.width < grid.width ? target.width : grid.width;
+    const int32_t fourEnd = fourCellEnd(0, columns, body);
+    for (int32_t j = 0; j < rows; ++j) {
+        const float* cells = grid.data + size_t(j) * grid.width * 2;
+        uint8_t* bytes = state.velocityBytes + size_t(j) * target.width * 4;
+        int32_t i = 0;
+        for (; i < fourEnd; i += 4) {
+            packTwoCells(simd::load(cells + i * 2), bytes + i * 4);
+            packTwoCells(simd::load(cells + i * 2 + 4), bytes + i * 4 + 8);
+        }
+        for (; i < columns; ++i) {
+            const PackedComponent x = packVelocityComponent(cells[i * 2]);
+            const PackedComponent y = packVelocityComponent(cells[i * 2 + 1]);
+            uint8_t* cell = bytes + i * 4;
+            cell[0] = x.high;
+            cell[1] = x.low;
+            cell[2] = y.high;
+            cell[3] = y.low;
+        }
+    }
+}

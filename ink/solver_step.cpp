@@ -1,0 +1,181 @@
+// The solver step and its hand-off with the render thread: the step works only
+// from state.solverInputs (copied before the worker starts) and leaves its
+// edge-test changes in state.solverResults (applied after the join).
+#include "ink/solver_step.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ink/solver_passes.h"
+
+namespace {
+
+// m < x < width - m and m < y < height - m, strict, in 64 bits: touch values
+// come from the host and may be any int.
+bool insideMargin(const SolverInputs& in, int64_t x, int64_t y, int64_t m) {
+    return m < x && x < in.surfaceWidth - m && m < y && y < in.surfaceHeight - m;
+}
+
+// The sink centre: the touch point with a fresh jitter of at most 5 pixels on
+// each axis. r * 2^-31 in single precision, the rest in double.
+Vec2 jitteredSinkCentre(int64_t x, int64_t y) {
+    const float r1 = float(std::rand()) * 0x1p-31f;
+    const float r2 = float(std::rand()) * 0x1p-31f;
+    return {float(double(x) + (0.5 - double(r1)) * 10.0), float(double(y) + (0.5 - double(r2)) * 10.0)};
+}
+
+struct StepGeometry {
+    Vec2 texelSize;
+    Vec2 cellToPixel;
+};
+
+StepGeometry geometryOf(const SolverInputs& in) {
+    const float gridWidth = float(in.gridWidth), gridHeight = float(in.gridHeight);
+    return {{1.0f / gridWidth, 1.0f / gridHeight},
+            {float(in.surfaceWidth) / gridWidth, float(in.surfaceHeight) / gridHeight}};
+}
+
+void clearGrid(const ScalarGrid& grid) {
+    if (hasStorage(grid)) std::memset(grid.data, 0, size_t(grid.width) * grid.height * sizeof(float));
+}
+
+}  // namespace
+
+SolverInputs captureSolverInputs(const EffectState& state, const TouchState& touch) {
+    SolverInputs in{};
+    in.touchX = touch.touchX;
+    in.touchY = touch.touchY;
+    in.touchDeltaX = touch.touchDelta.x;
+    in.touchDeltaY = touch.touchDelta.y;
+    std::memcpy(in.dragSegment, state.dragSegment, sizeof in.dragSegment);
+    in.surfaceWidth = state.surfaceWidth;
+    in.surfaceHeight = state.surfaceHeight;
+    in.gridWidth = state.gridWidth;
+    in.gridHeight = state.gridHeight;
+    in.cellSize = state.cellSize;
+    in.timeStep = state.timeStep;
+    in.velocityDissipation = state.velocityDissipation;
+    in.gradientScale = state.gradientScale;
+    in.jacobiIterations = state.jacobiIterations;
+    in.dragMode = state.dragMode;
+    in.sinkStrength = state.sinkStrength;
+    in.sinkRadius = state.sinkRadius;
+    in.edgeMargin = state.edgeMargin;
+    in.inkRadius = state.inkRadius;
+    in.exportWidth = state.velocityTarget.width;
+    in.exportHeight = state.velocityTarget.height;
+    return in;
+}
+
+int runSolverStepWith(EffectState& state, CellBody body) {
+    const SolverInputs& in = state.solverInputs;
+    const StepGeometry geometry = geometryOf(in);
+    SolverResults results{};
+    results.edgeMargin = in.edgeMargin;
+    float sinkStrength = in.sinkStrength;
+    float sinkRadius = in.sinkRadius;
+
+    // 1. Velocity impulse along a fast drag.
+    if (in.dragMode == 2) {
+        const int32_t* s = in.dragSegment;
+        addVelocityImpulse(state, float(s[0]), float(s[1]), float(s[2]), float(s[3]), body);
+    }
+
+    // 2. Self-advection.
+    AdvectVelocityProgram& advect = state.fluid.advectVelocity;
+    advect.output = state.velocityScratch;
+    advect.velocity = state.velocityGrid;
+    advect.source = state.velocityGrid;
+    advect.texelSize = geometry.texelSize;
+    advect.cellToPixel = geometry.cellToPixel;
+    advect.timeStep = in.timeStep;
+    advect.dissipation = in.velocityDissipation;
+    advect.touchPoint = {float(in.touchX), float(int64_t(in.surfaceHeight) - in.touchY)};
+    advect.touchDelta = {float(in.touchDeltaX), -float(in.touchDeltaY)};
+    advect.dragMode = in.dragMode;
+    advectVelocity(advect, body);
+    swapGrids(state.velocityGrid, state.velocityScratch);
+
+    // 3. Edge test: projection only while the touch is far enough from the edges.
+    const int64_t x = in.touchX, y = int64_t(in.surfaceHeight) - in.touchY;
+    results.edgeMargin = 60;
+    bool project = insideMargin(in, x, y, 60);
+    if (!project && in.dragMode == 0) {
+        results.edgeMargin = 12;
+        results.sinkChanged = true;
+        sinkStrength = 40.0f;
+        sinkRadius = 4.0f;
+        project = insideMargin(in, x, y, 12);
+    } else if (!project && in.dragMode == 1) {
+        results.edgeMargin = 10;
+        project = insideMargin(in, x, y, 10);
+        if (!project) {
+            results.sinkChanged = true;
+            sinkStrength = 2.0f;
+            sinkRadius = 2.0f;
+        }
+    }
+    results.sinkStrength = sinkStrength;
+    results.sinkRadius = sinkRadius;
+
+    if (project) {
+        // 4, 5. Divergence with the sink at the jittered touch point.
+        ComputeDivergenceProgram& divergence = state.fluid.computeDivergence;
+        divergence.output = state.divergenceGrid;
+        divergence.velocity = state.velocityGrid;
+        divergence.cellToPixel = geometry.cellToPixel;
+        divergence.texelSize = geometry.texelSize;
+        divergence.halfInverseCellSize = 0.5f / in.cellSize;
+        divergence.sinkStrength = sinkStrength;
+        divergence.sinkRadius = sinkRadius;
+        divergence.sinkCenter = jitteredSinkCentre(x, y);
+        computeDivergence(divergence, body);
+
+        // 6. Pressure from zero by Jacobi iterations.
+        clearGrid(state.pressureGrid);
+        JacobiProgram& jacobi = state.fluid.jacobi;
+        const Vec2 exactTexel{float(1.0 / double(in.gridWidth)), float(1.0 / double(in.gridHeight))};
+        for (int32_t iteration = 0; iteration < in.jacobiIterations; ++iteration) {
+            jacobi.output = state.pressureScratch;
+            jacobi.pressure = state.pressureGrid;
+            jacobi.divergence = state.divergenceGrid;
+            jacobi.alpha = -(in.cellSize * in.cellSize);
+            jacobi.inverseBeta = 0.25f;
+            jacobi.texelSize = exactTexel;
+            jacobiIteration(jacobi, body);
+            swapGrids(state.pressureGrid, state.pressureScratch);
+        }
+
+        // 7. Gradient subtraction.
+        SubtractGradientProgram& gradient = state.fluid.subtractGradient;
+        gradient.output = state.velocityScratch;
+        gradient.velocity = state.velocityGrid;
+        gradient.pressure = state.pressureGrid;
+        gradient.texelSize = geometry.texelSize;
+        gradient.gradientScale = in.gradientScale;
+        subtractGradient(gradient, body);
+        swapGrids(state.velocityGrid, state.velocityScratch);
+    }
+
+    // 8. Export for the GPU.
+    exportVelocity(state, state.velocityGrid, RenderTarget{0, 0, in.exportWidth, in.exportHeight}, body);
+
+    results.ready = true;
+    state.solverResults = results;
+    return 0;
+}
+
+int runSolverStep(EffectState& state) { return runSolverStepWith(state, CellBody::fourCell); }
+
+void* solverThreadMain(void* arg) {
+    runSolverStep(*static_cast<EffectState*>(arg));
+    return nullptr;
+}
+
+void startSolverStep(EffectState& state, const TouchState& touch) {
+    // At most one worker: a step still outstanding is collected first.
+    joinSolverStep(state);
+    state.solverInputs = captureSolverInputs(state, touch);
+    state.solverResults = SolverResults{};
+    state.solverThreadRunning = pthread_create(&state.solverThread, nullptr, solverThreadMain, &state) == 0;
+}
