@@ -46,9 +46,16 @@ inline i32x4 select(i32x4 mask, i32x4 ifTrue, i32x4 ifFalse) {
 inline bool anyLane(i32x4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
 inline bool allLanes(i32x4 mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
 
-// min/max with the scalar semantics "a < b ? a : b" lane by lane.
+// min/max with the scalar semantics "a < b ? a : b" lane by lane. SSE's
+// minps / maxps are exactly that (the second operand on NaN or equal lanes);
+// NEON's fmin / fmax are not, so other targets select.
+#if defined(__SSE2__)
+inline f32x4 min(f32x4 a, f32x4 b) { return reinterpret_cast<f32x4>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b))); }
+inline f32x4 max(f32x4 a, f32x4 b) { return reinterpret_cast<f32x4>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b))); }
+#else
 inline f32x4 min(f32x4 a, f32x4 b) { return select(a < b, a, b); }
 inline f32x4 max(f32x4 a, f32x4 b) { return select(a > b, a, b); }
+#endif
 inline i32x4 min(i32x4 a, i32x4 b) { return select(a < b, a, b); }
 inline i32x4 max(i32x4 a, i32x4 b) { return select(a > b, a, b); }
 
@@ -56,18 +63,40 @@ inline i32x4 max(i32x4 a, i32x4 b) { return select(a > b, a, b); }
 inline i32x4 truncToInt(f32x4 v) { return __builtin_convertvector(v, i32x4); }
 inline f32x4 toFloat(i32x4 v) { return __builtin_convertvector(v, f32x4); }
 
+// The low 16 bits of the lanes of a, then of b.
+typedef uint16_t u16x8 __attribute__((vector_size(16)));
+inline u16x8 narrowTo16(i32x4 a, i32x4 b) {
+    typedef int32_t i32x8 __attribute__((vector_size(32)));
+    const i32x8 both = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+    return __builtin_convertvector(both, u16x8);
+}
+
 // Two-float cells: a = (x0 y0 x1 y1), b = (x2 y2 x3 y3) <-> xs = (x0..x3), ys = (y0..y3).
 inline f32x4 evenLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
 inline f32x4 oddLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }
 inline f32x4 interleaveLow(f32x4 xs, f32x4 ys) { return __builtin_shufflevector(xs, ys, 0, 4, 1, 5); }
 inline f32x4 interleaveHigh(f32x4 xs, f32x4 ys) { return __builtin_shufflevector(xs, ys, 2, 6, 3, 7); }
 
-// The two-float cells at p and q as (p[0] p[1] q[0] q[1]): two 64-bit loads.
+// 4 x 4 transpose: row k of the result holds lane k of a, b, c and d.
+inline void transpose(f32x4& a, f32x4& b, f32x4& c, f32x4& d) {
+    const f32x4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const f32x4 t1 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const f32x4 t2 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const f32x4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// The two-float cells at p and q as (p[0] p[1] q[0] q[1]): two 64-bit loads
+// into the halves of a register (no store-to-load round trip).
 inline f32x4 loadTwoCells(const float* p, const float* q) {
-    float v[4];
-    std::memcpy(v, p, 2 * sizeof(float));
-    std::memcpy(v + 2, q, 2 * sizeof(float));
-    return load(v);
+    typedef double f64x2 __attribute__((vector_size(16)));
+    double a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, q, sizeof b);
+    return reinterpret_cast<f32x4>(f64x2{a, b});
 }
 
 // Exact IEEE square root in every lane (sqrtps / fsqrt), bit-identical to sqrtf.

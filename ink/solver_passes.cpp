@@ -42,9 +42,9 @@ inline f32x4 cellColumns(int32_t i) { return simd::toFloat(simd::splat(i) + lane
 
 struct AdvectionConstants {
     f32x4 timeStep, texelX, texelY, dissipation;
-    f32x4 touchX, touchY, pixelX, pixelY, shareX, shareY;
-    f32x4 lastColumn, lastRow;
-    i32x4 lastColumnIndex, lastRowIndex, sourceWidth;
+    f32x4 touchX, touchY, pixelX, shareX, shareY;
+    f32x4 lastColumn, lastRow, sourceWidth;
+    i32x4 secondLastColumnIndex, lastRowIndex, rowFloats;
 };
 
 inline float touchShare(int32_t dragMode) { return float(dragMode) - 1.5f; }
@@ -70,14 +70,25 @@ inline void advectCell(const AdvectVelocityProgram& p, const float* velocity, fl
     out[1] = p.dissipation * s.y;
 }
 
-// Gathers channel pairs of four cells at the float offsets in index.
-inline void gatherCells(const float* base, i32x4 index, f32x4& xs, f32x4& ys) {
-    const f32x4 a = simd::loadTwoCells(base + index[0], base + index[1]);
-    const f32x4 b = simd::loadTwoCells(base + index[2], base + index[3]);
-    xs = simd::evenLanes(a, b);
-    ys = simd::oddLanes(a, b);
+// The two horizontal corners of one source row for four lanes. Each lane reads
+// cells xs and xs + 1 with one load, xs = min(x0, w - 2): x1 = min(x0 + 1, w - 1)
+// is always xs + 1, and where x0 = w - 1 the left corner is that cell too.
+inline void cornerPairs(const float* source, i32x4 offsets, i32x4 atLastColumn, f32x4& x0, f32x4& y0,
+                        f32x4& x1, f32x4& y1) {
+    int32_t at[4];
+    simd::store(at, offsets);
+    x0 = simd::load(source + at[0]);
+    y0 = simd::load(source + at[1]);
+    x1 = simd::load(source + at[2]);
+    y1 = simd::load(source + at[3]);
+    simd::transpose(x0, y0, x1, y1);
+    x0 = simd::select(atLastColumn, x1, x0);
+    y0 = simd::select(atLastColumn, y1, y0);
 }
 
+// Four cells of the single-cell formulas: the trace-back, the clamped
+// bilinear lookup of sampleBilinear with its corner weights summed in the same
+// order, the touch term, the dissipation.
 template <bool touch>
 inline void advectFour(const AdvectVelocityProgram& p, const AdvectionConstants& k,
                        const float* velocity, float* out, int32_t i, float rowCentre, f32x4 rowCorner) {
@@ -90,17 +101,18 @@ inline void advectFour(const AdvectVelocityProgram& p, const AdvectionConstants&
     const f32x4 px = k.lastColumn * u, py = k.lastRow * v;
     const i32x4 x0 = simd::truncToInt(px), y0 = simd::truncToInt(py);
     const f32x4 fx = px - simd::toFloat(x0), fy = py - simd::toFloat(y0);
-    const i32x4 x1 = simd::min(x0 + 1, k.lastColumnIndex), y1 = simd::min(y0 + 1, k.lastRowIndex);
     const f32x4 w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy);
     const f32x4 w01 = (1.0f - fx) * fy, w11 = fx * fy;
 
-    const i32x4 row0 = y0 * k.sourceWidth, row1 = y1 * k.sourceWidth;
+    const i32x4 xs = simd::min(x0, k.secondLastColumnIndex);
+    const i32x4 atLastColumn = x0 > k.secondLastColumnIndex;
+    // Float offsets are exact: the pass takes this body only for sources of
+    // fewer than 2^23 cells.
+    const i32x4 lower = simd::truncToInt((simd::toFloat(y0) * k.sourceWidth + simd::toFloat(xs)) * 2.0f);
+    const i32x4 upper = lower + simd::select(y0 < k.lastRowIndex, k.rowFloats, simd::splat(0));
     f32x4 g00x, g00y, g10x, g10y, g01x, g01y, g11x, g11y;
-    const float* source = p.source.data;
-    gatherCells(source, (row0 + x0) * 2, g00x, g00y);
-    gatherCells(source, (row0 + x1) * 2, g10x, g10y);
-    gatherCells(source, (row1 + x0) * 2, g01x, g01y);
-    gatherCells(source, (row1 + x1) * 2, g11x, g11y);
+    cornerPairs(p.source.data, lower, atLastColumn, g00x, g00y, g10x, g10y);
+    cornerPairs(p.source.data, upper, atLastColumn, g01x, g01y, g11x, g11y);
     f32x4 sx = w00 * g00x + w10 * g10x + w01 * g01x + w11 * g11x;
     f32x4 sy = w00 * g00y + w10 * g10y + w01 * g01y + w11 * g11y;
 
@@ -120,30 +132,27 @@ inline void advectFour(const AdvectVelocityProgram& p, const AdvectionConstants&
 template <bool touch>
 void advectRows(const AdvectVelocityProgram& p, CellBody body) {
     const VectorGrid& output = p.output;
+    const VectorGrid& source = p.source;
     const int32_t width = output.width;
-    // The four-cell body forms corner offsets in 32 bits.
-    const bool wide = hasStorage(p.source) &&
-                      int64_t(p.source.width) * p.source.height * 2 <= int64_t(INT32_MAX);
+    const bool wide = hasStorage(source) && source.width >= 2 &&
+                      int64_t(source.width) * source.height < (int64_t(1) << 23);
     const int32_t fourEnd = fourCellEnd(0, width, wide ? body : CellBody::single);
     const float share = touchShare(p.dragMode);
-    AdvectionConstants k{};
-    if (wide) {
-        k = {simd::splat(p.timeStep),
-             simd::splat(p.texelSize.x),
-             simd::splat(p.texelSize.y),
-             simd::splat(p.dissipation),
-             simd::splat(p.touchPoint.x),
-             simd::splat(p.touchPoint.y),
-             simd::splat(p.cellToPixel.x),
-             simd::splat(p.cellToPixel.y),
-             simd::splat(share * p.touchDelta.x),
-             simd::splat(share * p.touchDelta.y),
-             simd::splat(float(p.source.width - 1)),
-             simd::splat(float(p.source.height - 1)),
-             simd::splat(p.source.width - 1),
-             simd::splat(p.source.height - 1),
-             simd::splat(p.source.width)};
-    }
+    const AdvectionConstants k{simd::splat(p.timeStep),
+                               simd::splat(p.texelSize.x),
+                               simd::splat(p.texelSize.y),
+                               simd::splat(p.dissipation),
+                               simd::splat(p.touchPoint.x),
+                               simd::splat(p.touchPoint.y),
+                               simd::splat(p.cellToPixel.x),
+                               simd::splat(share * p.touchDelta.x),
+                               simd::splat(share * p.touchDelta.y),
+                               simd::splat(float(source.width - 1)),
+                               simd::splat(float(source.height - 1)),
+                               simd::splat(float(source.width)),
+                               simd::splat(source.width - 2),
+                               simd::splat(source.height - 1),
+                               simd::splat(source.width * 2)};
     for (int32_t j = 0; j < output.height; ++j) {
         const float* velocityRow = p.velocity.data + size_t(j) * width * 2;
         float* outRow = output.data + size_t(j) * width * 2;
@@ -294,15 +303,23 @@ inline f32x4 packedOffset(f32x4 c) {
     return simd::min(simd::max(c, simd::splat(-127.0f)), simd::splat(127.0f)) + 127.0f;
 }
 
-// Packs the components of two cells (x0 y0 x1 y1) into eight bytes.
-inline void packTwoCells(f32x4 c, uint8_t* bytes) {
-    const f32x4 v = packedOffset(c);
-    const i32x4 high = simd::truncToInt(v);
-    const i32x4 low = simd::truncToInt((v - simd::toFloat(high)) * 255.0f);
-    for (int k = 0; k < 4; ++k) {
-        bytes[k * 2] = uint8_t(high[k]);
-        bytes[k * 2 + 1] = uint8_t(low[k]);
+// Packs four cells (x0 y0 x1 y1, x2 y2 x3 y3) into their sixteen bytes: per
+// component the high byte then the low byte, as one 16-bit word each.
+inline void packFourCells(f32x4 first, f32x4 second, uint8_t* bytes) {
+    i32x4 words[2];
+    const f32x4 halves[2] = {first, second};
+    for (int h = 0; h < 2; ++h) {
+        const f32x4 v = packedOffset(halves[h]);
+        const i32x4 high = simd::truncToInt(v);
+        const i32x4 low = simd::truncToInt((v - simd::toFloat(high)) * 255.0f);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        words[h] = high | (low << 8);
+#else
+        words[h] = (high << 8) | low;
+#endif
     }
+    const simd::u16x8 packed = simd::narrowTo16(words[0], words[1]);
+    std::memcpy(bytes, &packed, sizeof packed);
 }
 
 }  // namespace
@@ -419,8 +436,17 @@ void addVelocityImpulse(EffectState& state, float previousX, float previousY, fl
     if (hasStorage(out)) {
         const bool direct = sameCells(p.velocity, out);
         const int32_t fourEnd = fourCellEnd(0, out.width, direct ? body : CellBody::single);
+        // Rows whose centres lie a radius (and a pixel for rounding) beyond
+        // the segment's rows keep their velocity: the four-cell body copies them.
+        const float reachLow = std::fmin(p.previous.y, p.current.y) - p.Radius - 1.0f;
+        const float reachHigh = std::fmax(p.previous.y, p.current.y) + p.Radius + 1.0f;
         for (int32_t j = 0; j < out.height; ++j) {
             float* row = out.data + size_t(j) * out.width * 2;
+            const float py = (float(j) + 0.5f) * p.Scale.y;
+            if (direct && body == CellBody::fourCell && (py < reachLow || py > reachHigh)) {
+                std::memcpy(row, p.velocity.data + size_t(j) * out.width * 2, size_t(out.width) * 2 * sizeof(float));
+                continue;
+            }
             impulseRowFour(p, j, fourEnd);
             for (int32_t i = fourEnd; i < out.width; ++i) {
                 const Vec2 w = direct ? Vec2{p.velocity.data[(size_t(j) * out.width + i) * 2],
@@ -453,8 +479,7 @@ void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, Ce
         uint8_t* bytes = state.velocityBytes + size_t(j) * target.width * 4;
         int32_t i = 0;
         for (; i < fourEnd; i += 4) {
-            packTwoCells(simd::load(cells + i * 2), bytes + i * 4);
-            packTwoCells(simd::load(cells + i * 2 + 4), bytes + i * 4 + 8);
+            packFourCells(simd::load(cells + i * 2), simd::load(cells + i * 2 + 4), bytes + i * 4);
         }
         for (; i < columns; ++i) {
             const PackedComponent x = packVelocityComponent(cells[i * 2]);

@@ -154,4 +154,19 @@ TEST(Simd4, TwoFloatCellsDeinterleaveAndInterleave) {
     EXPECT_EQ(11.0f, pair[3]);
 }
 
+TEST(Simd4, TransposeSwapsLanesAndRows) {
+    simd::f32x4 rows[4];
+    for (int r = 0; r < 4; ++r) rows[r] = simd::f32x4{float(10 * r), float(10 * r + 1), float(10 * r + 2), float(10 * r + 3)};
+    simd::transpose(rows[0], rows[1], rows[2], rows[3]);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(float(10 * k + r), rows[r][k]);
+}
+
+TEST(Simd4, NarrowTo16KeepsTheLowHalves) {
+    const simd::i32x4 a{0, 1, 0xffff, 0x12345}, b{-1, 65278, 254, 0x10000};
+    const simd::u16x8 n = simd::narrowTo16(a, b);
+    const uint16_t expected[8] = {0, 1, 0xffff, 0x2345, 0xffff, 65278, 254, 0};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(expected[k], n[k]) << k;
+}
+
 }  // namespace
