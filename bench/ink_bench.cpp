@@ -3,6 +3,7 @@
 // beside their single-cell twins. Counters: us per step, ns per cell.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -12,37 +13,28 @@
 namespace {
 
 // A state in its settings with grids of a random flow and a fast drag across
-// the middle, its inputs captured as startSolverStep would.
-std::unique_ptr<EffectState> benchState(int32_t surfaceWidth, int32_t surfaceHeight) {
+// the middle, its inputs captured as startSolverStep would, and every program
+// filled as the step fills it.
+std::unique_ptr<EffectState> benchState(const benchmark::State& run) {
+    const int32_t surfaceWidth = int32_t(run.range(0)), surfaceHeight = int32_t(run.range(1));
     auto state = std::make_unique<EffectState>();
     EffectState& s = *state;
     s.surfaceWidth = surfaceWidth;
     s.surfaceHeight = surfaceHeight;
-    s.gridWidth = surfaceWidth / 12;
-    s.gridHeight = surfaceHeight / 12;
-    s.inkWidth = 256;
-    s.inkHeight = 512;
-    s.cellSize = 2.5f;
+    applyInkDefaults(s, surfaceWidth, surfaceHeight);
     s.inkRadius = FastDragPreset.inkRadius;
-    s.jacobiIterations = 10;
-    s.timeStep = 0.25f;
-    s.gradientScale = 0.2f;
     s.velocityDissipation = FastDragPreset.velocityDissipation;
     s.sinkStrength = FastDragPreset.sinkStrength;
-    s.sinkRadius = 40.0f;
     s.dragMode = 2;
-    s.edgeMargin = 10;
     s.velocityTarget.width = s.gridWidth;
     s.velocityTarget.height = s.gridHeight;
     createSolverGrids(s);
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> value(-4.0f, 4.0f);
     const size_t cells = size_t(s.gridWidth) * s.gridHeight;
-    for (size_t k = 0; k < cells * 2; ++k) s.velocityGrid.data[k] = value(rng);
-    for (size_t k = 0; k < cells; ++k) {
-        s.pressureGrid.data[k] = value(rng);
-        s.divergenceGrid.data[k] = value(rng);
-    }
+    std::generate(s.velocityGrid.data, s.velocityGrid.data + cells * 2, [&] { return value(rng); });
+    std::generate(s.pressureGrid.data, s.pressureGrid.data + cells, [&] { return value(rng); });
+    std::generate(s.divergenceGrid.data, s.divergenceGrid.data + cells, [&] { return value(rng); });
     const int32_t x = surfaceWidth / 2, y = surfaceHeight / 2;
     s.dragSegment[0] = x - 90;
     s.dragSegment[1] = y + 60;
@@ -53,148 +45,132 @@ std::unique_ptr<EffectState> benchState(int32_t surfaceWidth, int32_t surfaceHei
     touch.touchY = y;
     touch.touchDelta = {90, -60};
     s.solverInputs = captureSolverInputs(s, touch);
+
+    const Vec2 texel{1.0f / float(s.gridWidth), 1.0f / float(s.gridHeight)};
+    const Vec2 cellToPixel{float(surfaceWidth) / float(s.gridWidth), float(surfaceHeight) / float(s.gridHeight)};
+    AdvectVelocityProgram& advect = s.fluid.advectVelocity;
+    advect.output = s.velocityScratch;
+    advect.velocity = advect.source = s.velocityGrid;
+    advect.texelSize = texel;
+    advect.cellToPixel = cellToPixel;
+    advect.timeStep = s.timeStep;
+    advect.dissipation = s.velocityDissipation;
+    advect.touchPoint = {float(x), float(surfaceHeight - y)};
+    advect.touchDelta = {90, 60};
+    advect.dragMode = 2;
+    ComputeDivergenceProgram& divergence = s.fluid.computeDivergence;
+    divergence.output = s.divergenceGrid;
+    divergence.velocity = s.velocityGrid;
+    divergence.cellToPixel = cellToPixel;
+    divergence.texelSize = texel;
+    divergence.halfInverseCellSize = 0.2f;
+    divergence.sinkStrength = s.sinkStrength;
+    divergence.sinkRadius = s.sinkRadius;
+    divergence.sinkCenter = advect.touchPoint;
+    JacobiProgram& jacobi = s.fluid.jacobi;
+    jacobi.divergence = s.divergenceGrid;
+    jacobi.alpha = -6.25f;
+    jacobi.inverseBeta = 0.25f;
+    jacobi.texelSize = texel;
+    SubtractGradientProgram& gradient = s.fluid.subtractGradient;
+    gradient.output = s.velocityScratch;
+    gradient.velocity = s.velocityGrid;
+    gradient.pressure = s.pressureGrid;
+    gradient.texelSize = texel;
+    gradient.gradientScale = s.gradientScale;
     return state;
 }
 
 CellBody bodyOf(const benchmark::State& run) { return run.range(2) ? CellBody::fourCell : CellBody::single; }
 
-void reportPerStep(benchmark::State& run, const EffectState& state) {
+// Runs step() as one step per iteration and reports us per step and ns per
+// cell of the solver grid.
+template <typename Step>
+void timeSteps(benchmark::State& run, const EffectState& state, Step step) {
+    for (auto _ : run) {
+        step();
+        benchmark::ClobberMemory();
+    }
     const double cells = double(state.gridWidth) * state.gridHeight;
-    run.counters["us_per_step"] = benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
-    run.counters["ns_per_cell"] = benchmark::Counter(cells * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
+    const auto perStep = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+    run.counters["us_per_step"] = benchmark::Counter(1e-6, perStep);
+    run.counters["ns_per_cell"] = benchmark::Counter(cells * 1e-9, perStep);
     run.SetLabel(run.range(2) ? "four-cell" : "single-cell");
 }
 
-// Fills a pass's program as the step does.
-void fillAdvection(EffectState& s) {
-    const SolverInputs& in = s.solverInputs;
-    AdvectVelocityProgram& p = s.fluid.advectVelocity;
-    p.output = s.velocityScratch;
-    p.velocity = p.source = s.velocityGrid;
-    p.texelSize = {1.0f / float(in.gridWidth), 1.0f / float(in.gridHeight)};
-    p.cellToPixel = {12, 12};
-    p.timeStep = in.timeStep;
-    p.dissipation = in.velocityDissipation;
-    p.touchPoint = {float(in.touchX), float(in.surfaceHeight - in.touchY)};
-    p.touchDelta = {float(in.touchDeltaX), -float(in.touchDeltaY)};
-    p.dragMode = in.dragMode;
+void BM_Impulse(benchmark::State& run) {
+    auto state = benchState(run);
+    const int32_t* s = state->solverInputs.dragSegment;
+    // Swaps the velocity grids each time, as in the step.
+    timeSteps(run, *state, [&] {
+        addVelocityImpulse(*state, float(s[0]), float(s[1]), float(s[2]), float(s[3]), bodyOf(run));
+    });
 }
 
 void BM_Advection(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
-    fillAdvection(*state);
-    for (auto _ : run) {
-        advectVelocity(state->fluid.advectVelocity, bodyOf(run));
-        benchmark::ClobberMemory();
-    }
-    reportPerStep(run, *state);
+    auto state = benchState(run);
+    timeSteps(run, *state, [&] { advectVelocity(state->fluid.advectVelocity, bodyOf(run)); });
 }
 
 void BM_Divergence(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
-    ComputeDivergenceProgram& p = state->fluid.computeDivergence;
-    p.output = state->divergenceGrid;
-    p.velocity = state->velocityGrid;
-    p.cellToPixel = {12, 12};
-    p.halfInverseCellSize = 0.2f;
-    p.sinkStrength = 20.0f;
-    p.sinkRadius = 40.0f;
-    p.sinkCenter = {float(state->surfaceWidth) / 2, float(state->surfaceHeight) / 2};
-    for (auto _ : run) {
-        computeDivergence(p, bodyOf(run));
-        benchmark::ClobberMemory();
-    }
-    reportPerStep(run, *state);
+    auto state = benchState(run);
+    timeSteps(run, *state, [&] { computeDivergence(state->fluid.computeDivergence, bodyOf(run)); });
 }
 
 // The ten iterations of one step, with their swaps.
 void BM_JacobiTen(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
+    auto state = benchState(run);
     JacobiProgram& p = state->fluid.jacobi;
-    p.divergence = state->divergenceGrid;
-    p.alpha = -6.25f;
-    p.inverseBeta = 0.25f;
-    for (auto _ : run) {
+    timeSteps(run, *state, [&] {
         for (int k = 0; k < 10; ++k) {
             p.output = state->pressureScratch;
             p.pressure = state->pressureGrid;
             jacobiIteration(p, bodyOf(run));
             swapGrids(state->pressureGrid, state->pressureScratch);
         }
-        benchmark::ClobberMemory();
-    }
-    reportPerStep(run, *state);
+    });
 }
 
 void BM_Gradient(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
-    SubtractGradientProgram& p = state->fluid.subtractGradient;
-    p.output = state->velocityScratch;
-    p.velocity = state->velocityGrid;
-    p.pressure = state->pressureGrid;
-    p.gradientScale = 0.2f;
-    for (auto _ : run) {
-        subtractGradient(p, bodyOf(run));
-        benchmark::ClobberMemory();
-    }
-    reportPerStep(run, *state);
-}
-
-// The impulse swaps the velocity grids each time, as in the step.
-void BM_Impulse(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
-    const int32_t* s = state->solverInputs.dragSegment;
-    for (auto _ : run) {
-        addVelocityImpulse(*state, float(s[0]), float(s[1]), float(s[2]), float(s[3]), bodyOf(run));
-        benchmark::ClobberMemory();
-    }
-    reportPerStep(run, *state);
+    auto state = benchState(run);
+    timeSteps(run, *state, [&] { subtractGradient(state->fluid.subtractGradient, bodyOf(run)); });
 }
 
 void BM_Export(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
+    auto state = benchState(run);
     const RenderTarget target{0, 0, state->gridWidth, state->gridHeight};
-    for (auto _ : run) {
-        exportVelocity(*state, state->velocityGrid, target, bodyOf(run));
-        benchmark::ClobberMemory();
-    }
-    reportPerStep(run, *state);
+    timeSteps(run, *state, [&] { exportVelocity(*state, state->velocityGrid, target, bodyOf(run)); });
 }
 
 // The whole step of a fast drag (impulse, advection, projection, export) on
 // the calling thread. The flow is reset every 64 steps so that it stays a
 // flow, not a decayed field.
 void BM_SolverStep(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
-    auto fresh = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
+    auto state = benchState(run);
+    auto fresh = benchState(run);
     const size_t floats = size_t(state->gridWidth) * state->gridHeight * 2;
     int64_t count = 0;
-    for (auto _ : run) {
+    timeSteps(run, *state, [&] {
         if ((count++ & 63) == 0) {
             run.PauseTiming();
             std::copy(fresh->velocityGrid.data, fresh->velocityGrid.data + floats, state->velocityGrid.data);
             run.ResumeTiming();
         }
         runSolverStepWith(*state, bodyOf(run));
-        benchmark::ClobberMemory();
-    }
-    reportPerStep(run, *state);
+    });
 }
 
 // Start and join on the worker, as the ink step does: the step plus the
-// thread's creation and join.
+// thread's creation and join (wall time; the CPU column is the caller's).
 void BM_SolverStepOnWorker(benchmark::State& run) {
-    auto state = benchState(int32_t(run.range(0)), int32_t(run.range(1)));
+    auto state = benchState(run);
     TouchState touch;
     touch.touchX = state->surfaceWidth / 2;
     touch.touchY = state->surfaceHeight / 2;
-    for (auto _ : run) {
+    timeSteps(run, *state, [&] {
         startSolverStep(*state, touch);
         joinSolverStep(*state);
-    }
-    reportPerStep(run, *state);
+    });
 }
 
 void sizesAndBodies(benchmark::internal::Benchmark* b) {
@@ -212,6 +188,10 @@ BENCHMARK(BM_JacobiTen)->Apply(sizesAndBodies);
 BENCHMARK(BM_Gradient)->Apply(sizesAndBodies);
 BENCHMARK(BM_Export)->Apply(sizesAndBodies);
 BENCHMARK(BM_SolverStep)->Apply(sizesAndBodies);
-BENCHMARK(BM_SolverStepOnWorker)->Args({1080, 1920, 1})->Args({2160, 3840, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolverStepOnWorker)
+    ->Args({1080, 1920, 1})
+    ->Args({2160, 3840, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace

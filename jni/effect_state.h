@@ -168,5 +168,9 @@ extern TouchState gTouch;
 // Every set-up entry point calls it first.
 void joinSolverStep(EffectState& state);
 
+// The settings of onInitSetting with ink on for a width x height surface:
+// grid and ink sizes and the defaults. Negative sizes count as 0 for the grid.
+void applyInkDefaults(EffectState& state, int32_t width, int32_t height);
+
 // Writes a finished step's edge-test results into the state.
 void applySolverResults(EffectState& state);

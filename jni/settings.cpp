@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 void applySettings(EffectState& state, TouchState& touch, int32_t width, int32_t height,
@@ -14,32 +13,7 @@ void applySettings(EffectState& state, TouchState& touch, int32_t width, int32_t
     state.inkColor[0] = state.inkColor[1] = state.inkColor[2] = 1.0f;
     if (!inkEnabled) return;
 
-    // A negative size would reach the grid allocations as a negative or
-    // overflowing byte count.
-    state.gridWidth = std::max(width, 0) / 12;
-    state.gridHeight = std::max(height, 0) / 12;
-    if (width > height) {
-        state.inkWidth = 512;
-        state.inkHeight = 256;
-    } else {
-        state.inkWidth = 256;
-        state.inkHeight = 512;
-    }
-    state.cellSize = 2.5f;
-    state.inkRadius = 2.0f;
-    state.inkImpulseDensity = 200.0f;
-    state.jacobiIterations = 10;
-    state.timeStep = 0.25f;
-    state.gradientScale = 0.2f;
-    state.velocityDissipation = 0.9f;
-    state.densityDissipation = 0.92f;
-    state.sinkStrength = 50.0f;
-    state.sinkRadius = 40.0f;
-    state.backwardStepSize = 1.0f;
-    state.inkVisibility = 1.0f;
-    state.inkIntensity = 0.2f;
-    state.dragMode = 0;
-    state.edgeMargin = 10;
+    applyInkDefaults(state, width, height);
 }
 
 void prepareNewContext(EffectState& state) {

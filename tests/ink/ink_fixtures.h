@@ -46,30 +46,12 @@ inline ::testing::AssertionResult sameBits(const std::vector<float>& expected, c
     return ::testing::AssertionSuccess();
 }
 
-// The settings that onInitSetting gives with ink on for a surface of
-// width x height pixels.
-inline void applyInkDefaults(EffectState& state, int32_t width, int32_t height) {
+// onInitSetting's values with ink on, and the velocity target of grid size
+// that the GPU build makes.
+inline void applyInkSettings(EffectState& state, int32_t width, int32_t height) {
     state.surfaceWidth = width;
     state.surfaceHeight = height;
-    state.gridWidth = width / 12;
-    state.gridHeight = height / 12;
-    state.inkWidth = width > height ? 512 : 256;
-    state.inkHeight = width > height ? 256 : 512;
-    state.cellSize = 2.5f;
-    state.inkRadius = 2.0f;
-    state.inkImpulseDensity = 200.0f;
-    state.jacobiIterations = 10;
-    state.timeStep = 0.25f;
-    state.gradientScale = 0.2f;
-    state.velocityDissipation = 0.9f;
-    state.densityDissipation = 0.92f;
-    state.sinkStrength = 50.0f;
-    state.sinkRadius = 40.0f;
-    state.backwardStepSize = 1.0f;
-    state.inkVisibility = 1.0f;
-    state.inkIntensity = 0.2f;
-    state.dragMode = 0;
-    state.edgeMargin = 10;
+    applyInkDefaults(state, width, height);
     state.velocityTarget.width = state.gridWidth;
     state.velocityTarget.height = state.gridHeight;
 }

@@ -17,7 +17,7 @@ const float sentinel = 1234.5f;
 // A 1080 x 1920 surface (90 x 160 cells) with its grids.
 struct StepFixture {
     explicit StepFixture(int32_t width = 1080, int32_t height = 1920) : state(std::make_unique<EffectState>()) {
-        applyInkDefaults(*state, width, height);
+        applyInkSettings(*state, width, height);
         createSolverGrids(*state);
         nameFluidPrograms(state->fluid);
         touch.touchX = width / 2;
