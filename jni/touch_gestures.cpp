@@ -26,6 +26,15 @@ void recordDelta(TouchState& touch, int32_t x, int32_t y) {
 
 }  // namespace
 
+void endGesture(EffectState& state, TouchState& touch) {
+    state.sinkStrength = 0.0f;
+    touch.gestureState = gestureIdle;
+    touch.pressFrames = 0;
+    touch.dragFrames = 0;
+    state.velocityDissipation = 0.9f;
+    state.densityDissipation = 0.9f;
+}
+
 void handleTouch(EffectState& state, TouchState& touch, int32_t x, int32_t y, int32_t action,
                  float pressure) {
     touch.pressureFactor =
@@ -66,12 +75,7 @@ void handleTouch(EffectState& state, TouchState& touch, int32_t x, int32_t y, in
                     // Early release: ink keeps dropping at the release point as in a tap.
                     touch.gestureState = gesturePressing;
                 } else {
-                    state.sinkStrength = 0.0f;
-                    touch.gestureState = gestureIdle;
-                    touch.pressFrames = 0;
-                    touch.dragFrames = 0;
-                    state.velocityDissipation = 0.9f;
-                    state.densityDissipation = 0.9f;
+                    endGesture(state, touch);
                 }
             }
             break;

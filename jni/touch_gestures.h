@@ -5,3 +5,7 @@
 
 void handleTouch(EffectState& state, TouchState& touch, int32_t x, int32_t y, int32_t action,
                  float pressure);
+
+// The end of a press or a drag stroke: back to idle, the sink off and the
+// flow and ink fading at their resting rates.
+void endGesture(EffectState& state, TouchState& touch);

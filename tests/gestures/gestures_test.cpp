@@ -68,6 +68,8 @@ const TableCase kTable[] = {
     {"DraggingCancelEndsGesture", {2, 6, 4}, actionCancel, {0, 0, 4, 1, {3, 4}, {7, 7}, 0}},
 };
 
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
 class GestureTable : public Gestures, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(GestureTable, OneEvent) {

@@ -3,6 +3,7 @@
 // that are negative or larger than their arrays).
 #include "gpu_fixture.h"
 #include "jni/bitmap_textures.h"
+#include "support/gl_state.h"
 #include "support/jni_names.h"
 
 namespace {
@@ -62,15 +63,8 @@ TEST_P(Frame, LeavesTheGlStateTidy) {
     glBindTexture(GL_TEXTURE_2D, gEffect.textures[0]);
     call(wholeMesh());
 
+    expectTextureUnitsUnbound();
     GLint value = -1;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
-    EXPECT_EQ(value, GL_TEXTURE0);
-    for (int unit = 3; unit >= 0; --unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-        EXPECT_EQ(value, 0) << "unit " << unit;
-    }
-    glActiveTexture(GL_TEXTURE0);
     GLint attributes = 0;
     glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
     for (int a = 0; a < attributes; ++a) {
