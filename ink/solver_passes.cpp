@@ -3,6 +3,7 @@
 // the two give bit-identical cells.
 #include "ink/solver_passes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cmath>
@@ -73,51 +74,66 @@ inline void advectCell(const AdvectVelocityProgram& p, const float* velocity, fl
 // The two horizontal corners of one source row for four lanes. Each lane reads
 // cells xs and xs + 1 with one load, xs = min(x0, w - 2): x1 = min(x0 + 1, w - 1)
 // is always xs + 1, and where x0 = w - 1 the left corner is that cell too.
-inline void cornerPairs(const float* source, i32x4 offsets, i32x4 atLastColumn, f32x4& x0, f32x4& y0,
+inline void cornerPairs(const float* source, const int32_t* offsets, i32x4 atLastColumn, f32x4& x0, f32x4& y0,
                         f32x4& x1, f32x4& y1) {
-    int32_t at[4];
-    simd::store(at, offsets);
-    x0 = simd::load(source + at[0]);
-    y0 = simd::load(source + at[1]);
-    x1 = simd::load(source + at[2]);
-    y1 = simd::load(source + at[3]);
+    x0 = simd::load(source + offsets[0]);
+    y0 = simd::load(source + offsets[1]);
+    x1 = simd::load(source + offsets[2]);
+    y1 = simd::load(source + offsets[3]);
     simd::transpose(x0, y0, x1, y1);
     x0 = simd::select(atLastColumn, x1, x0);
     y0 = simd::select(atLastColumn, y1, y0);
 }
 
-// Four cells of the single-cell formulas: the trace-back, the clamped
-// bilinear lookup of sampleBilinear with its corner weights summed in the same
-// order, the touch term, the dissipation.
-template <bool touch>
-inline void advectFour(const AdvectVelocityProgram& p, const AdvectionConstants& k,
-                       const float* velocity, float* out, int32_t i, float rowCentre, f32x4 rowCorner) {
+// The four-cell body in two phases over a run of cells, so that the gathers
+// of many cells are in flight at once instead of each waiting for its own
+// long chain of address arithmetic: the trace-back phase stores the corner
+// offsets and fractions, the gather phase reads them.
+constexpr int32_t advectRunGroups = 16;
+
+struct AdvectionRun {
+    int32_t lower[advectRunGroups * 4];
+    int32_t upper[advectRunGroups * 4];
+    f32x4 fx[advectRunGroups];
+    f32x4 fy[advectRunGroups];
+    i32x4 atLastColumn[advectRunGroups];
+};
+
+// Trace-back of four cells from column i and the clamped bilinear position of
+// sampleBilinear. Float offsets are exact: the pass takes this body only for
+// sources of fewer than 2^23 cells.
+inline void traceFour(const AdvectionConstants& k, const float* velocity, int32_t i, f32x4 rowCentre,
+                      AdvectionRun& run, int32_t g) {
     const f32x4 a = simd::load(velocity), b = simd::load(velocity + 4);
     const f32x4 vx = simd::evenLanes(a, b), vy = simd::oddLanes(a, b);
-    const f32x4 columns = cellColumns(i);
-    const f32x4 u = clampUnit((columns + 0.5f - k.timeStep * vx) * k.texelX);
-    const f32x4 v = clampUnit((simd::splat(rowCentre) - k.timeStep * vy) * k.texelY);
-
+    const f32x4 u = clampUnit((cellColumns(i) + 0.5f - k.timeStep * vx) * k.texelX);
+    const f32x4 v = clampUnit((rowCentre - k.timeStep * vy) * k.texelY);
     const f32x4 px = k.lastColumn * u, py = k.lastRow * v;
     const i32x4 x0 = simd::truncToInt(px), y0 = simd::truncToInt(py);
-    const f32x4 fx = px - simd::toFloat(x0), fy = py - simd::toFloat(y0);
+    run.fx[g] = px - simd::toFloat(x0);
+    run.fy[g] = py - simd::toFloat(y0);
+    const i32x4 xs = simd::min(x0, k.secondLastColumnIndex);
+    run.atLastColumn[g] = x0 > k.secondLastColumnIndex;
+    const i32x4 lower = simd::truncToInt((simd::toFloat(y0) * k.sourceWidth + simd::toFloat(xs)) * 2.0f);
+    simd::store(run.lower + g * 4, lower);
+    simd::store(run.upper + g * 4, lower + simd::select(y0 < k.lastRowIndex, k.rowFloats, simd::splat(0)));
+}
+
+// The corner weights summed in sampleBilinear's order, the touch term, the
+// dissipation.
+template <bool touch>
+inline void blendFour(const float* source, const AdvectionConstants& k, const AdvectionRun& run, int32_t g,
+                      int32_t i, f32x4 rowCorner, float* out) {
+    const f32x4 fx = run.fx[g], fy = run.fy[g];
     const f32x4 w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy);
     const f32x4 w01 = (1.0f - fx) * fy, w11 = fx * fy;
-
-    const i32x4 xs = simd::min(x0, k.secondLastColumnIndex);
-    const i32x4 atLastColumn = x0 > k.secondLastColumnIndex;
-    // Float offsets are exact: the pass takes this body only for sources of
-    // fewer than 2^23 cells.
-    const i32x4 lower = simd::truncToInt((simd::toFloat(y0) * k.sourceWidth + simd::toFloat(xs)) * 2.0f);
-    const i32x4 upper = lower + simd::select(y0 < k.lastRowIndex, k.rowFloats, simd::splat(0));
     f32x4 g00x, g00y, g10x, g10y, g01x, g01y, g11x, g11y;
-    cornerPairs(p.source.data, lower, atLastColumn, g00x, g00y, g10x, g10y);
-    cornerPairs(p.source.data, upper, atLastColumn, g01x, g01y, g11x, g11y);
+    cornerPairs(source, run.lower + g * 4, run.atLastColumn[g], g00x, g00y, g10x, g10y);
+    cornerPairs(source, run.upper + g * 4, run.atLastColumn[g], g01x, g01y, g11x, g11y);
     f32x4 sx = w00 * g00x + w10 * g10x + w01 * g01x + w11 * g11x;
     f32x4 sy = w00 * g00y + w10 * g10y + w01 * g01y + w11 * g11y;
-
     if (touch) {
-        const f32x4 ex = k.touchX - columns * k.pixelX;
+        const f32x4 ex = k.touchX - cellColumns(i) * k.pixelX;
         const f32x4 ey = k.touchY - rowCorner;
         const i32x4 near = ex * ex + ey * ey < 625.0f;
         sx = simd::select(near, sx + k.shareX, sx);
@@ -153,15 +169,20 @@ void advectRows(const AdvectVelocityProgram& p, CellBody body) {
                                simd::splat(source.width - 2),
                                simd::splat(source.height - 1),
                                simd::splat(source.width * 2)};
+    AdvectionRun run;
     for (int32_t j = 0; j < output.height; ++j) {
         const float* velocityRow = p.velocity.data + size_t(j) * width * 2;
         float* outRow = output.data + size_t(j) * width * 2;
-        const float rowCentre = float(j) + 0.5f;
+        const f32x4 rowCentre = simd::splat(float(j) + 0.5f);
         const f32x4 rowCorner = simd::splat(float(j) * p.cellToPixel.y);
-        int32_t i = 0;
-        for (; i < fourEnd; i += 4)
-            advectFour<touch>(p, k, velocityRow + i * 2, outRow + i * 2, i, rowCentre, rowCorner);
-        for (; i < width; ++i) advectCell<touch>(p, velocityRow + i * 2, outRow + i * 2, i, j);
+        for (int32_t first = 0; first < fourEnd; first += advectRunGroups * 4) {
+            const int32_t groups = std::min(advectRunGroups, (fourEnd - first) / 4);
+            for (int32_t g = 0; g < groups; ++g)
+                traceFour(k, velocityRow + (first + g * 4) * 2, first + g * 4, rowCentre, run, g);
+            for (int32_t g = 0; g < groups; ++g)
+                blendFour<touch>(source.data, k, run, g, first + g * 4, rowCorner, outRow + (first + g * 4) * 2);
+        }
+        for (int32_t i = fourEnd; i < width; ++i) advectCell<touch>(p, velocityRow + i * 2, outRow + i * 2, i, j);
     }
 }
 
