@@ -274,8 +274,10 @@ TEST_P(Frame, AnUndrawableFrameAdvancesTheInkLikeADrawnOne) {
     call(wholeMesh());
     joinSolverStep(gEffect);
     const InkSettings drawn = InkSettings::of(gEffect, gTouch);
-    if (!GetParam()) {
-        EXPECT_TRUE(drawn == start);
+    // Ink on: the press advanced by one frame; ink off: nothing moved.
+    EXPECT_EQ(drawn == start, !GetParam());
+    if (GetParam()) {
+        EXPECT_EQ(drawn.touch.pressFrames, start.touch.pressFrames + 1);
     }
 
     start.restore(gEffect, gTouch);
