@@ -488,6 +488,13 @@ void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, Ce
         if (bytes > SIZE_MAX) return;
         state.velocityBytes = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
         if (state.velocityBytes == nullptr) return;
+        // Cells that the grid does not cover are uploaded too: they start as
+        // zero velocity, never as stale heap bytes.
+        const PackedComponent zero = packVelocityComponent(0.0f);
+        for (size_t k = 0; k < size_t(bytes); k += 2) {
+            state.velocityBytes[k] = zero.high;
+            state.velocityBytes[k + 1] = zero.low;
+        }
     }
     if (!hasStorage(grid)) return;
     // The grid and the target have one size; should they not, only the cells

@@ -626,4 +626,25 @@ TEST(Export, EmptyGridLeavesTheBytes) {
     EXPECT_EQ(state->velocityBytes[1], 0);
 }
 
+// Bytes that the export allocates and a grid does not cover (an empty grid,
+// or one smaller than the target) hold zero velocity, not uninitialised heap.
+TEST(Export, FreshBytesOutsideTheGridHoldZeroVelocity) {
+    auto empty = std::make_unique<EffectState>();
+    exportVelocity(*empty, VectorGrid{}, RenderTarget{0, 0, 3, 3});
+    ASSERT_NE(empty->velocityBytes, nullptr);
+    for (int k = 0; k < 36; k += 2) {
+        EXPECT_EQ(empty->velocityBytes[k], 127) << k;
+        EXPECT_EQ(empty->velocityBytes[k + 1], 0) << k;
+    }
+    auto smaller = std::make_unique<EffectState>();
+    OwnedVector grid(2, 2, 1.0f);
+    exportVelocity(*smaller, grid.grid, RenderTarget{0, 0, 3, 3});
+    for (int cell = 0; cell < 9; ++cell) {
+        const bool covered = cell % 3 < 2 && cell / 3 < 2;
+        EXPECT_EQ(smaller->velocityBytes[cell * 4], covered ? 128 : 127) << cell;
+        EXPECT_EQ(smaller->velocityBytes[cell * 4 + 2], covered ? 128 : 127) << cell;
+        EXPECT_EQ(smaller->velocityBytes[cell * 4 + 1], 0) << cell;
+    }
+}
+
 }  // namespace
