@@ -2,7 +2,8 @@
 # The whole test suite: installs what is missing, builds, and runs the unit
 # tests, the Java host test, and the unit tests again under AddressSanitizer
 # with UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer,
-# and the CPU suites built for arm64 and run under qemu-aarch64.
+# the CPU suites built for arm64 and run under qemu-aarch64, and the libFuzzer
+# targets for about 30 seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -18,8 +19,32 @@ run_build() {  # name, cmake options...
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
+# Each libFuzzer target for a bounded time, starting from its kept corpus; any
+# finding (crash, sanitizer report, leak, timeout, out of memory) fails the
+# run. New inputs go to the build folder, never into fuzz/corpus/.
+run_fuzz() {
+  local dir=build-fuzz seconds=${TIDEGLEAM_FUZZ_SECONDS:-30} binary target
+  echo "== $dir" >&2
+  cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  for binary in "$dir"/fuzz_*; do
+    [ -x "$binary" ] || continue
+    target=${binary##*/fuzz_}
+    mkdir -p "$dir/corpus/$target" "$dir/findings"
+    if ! "$binary" "$dir/corpus/$target" "fuzz/corpus/$target" -max_total_time="$seconds" \
+        -runs=100000000 -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+        -artifact_prefix="$dir/findings/$target-" >"$dir/$target.log" 2>&1; then
+      tail -n 60 "$dir/$target.log" >&2
+      echo "fuzz_$target found a fault; its input is in $dir/findings/" >&2
+      return 1
+    fi
+    echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$dir/$target.log")" >&2
+  done
+}
+
 run_build build
 run_build build-asan -DTIDEGLEAM_SANITIZE=address,undefined -DTIDEGLEAM_BENCHMARKS=OFF
 run_build build-tsan -DTIDEGLEAM_SANITIZE=thread -DTIDEGLEAM_BENCHMARKS=OFF
-run_build build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DTIDEGLEAM_CPU_ONLY=ON \
+run_build build-arm64 --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DTIDEGLEAM_CPU_ONLY=ON \
   -DTIDEGLEAM_BENCHMARKS=OFF
+run_fuzz
