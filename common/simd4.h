@@ -46,6 +46,9 @@ inline i32x4 select(i32x4 mask, i32x4 ifTrue, i32x4 ifFalse) {
 inline bool anyLane(i32x4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
 inline bool allLanes(i32x4 mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
 
+// |v| lane by lane (clears the sign bits; NaN stays NaN).
+inline f32x4 abs(f32x4 v) { return reinterpret_cast<f32x4>(reinterpret_cast<i32x4>(v) & splat(INT32_MAX)); }
+
 // min/max with the scalar semantics "a < b ? a : b" lane by lane. SSE's
 // minps / maxps are exactly that (the second operand on NaN or equal lanes);
 // NEON's fmin / fmax are not, so other targets select.
@@ -70,12 +73,29 @@ inline u16x8 narrowTo16(i32x4 a, i32x4 b) {
     const i32x8 both = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
     return __builtin_convertvector(both, u16x8);
 }
+inline u16x8 splat(uint16_t v) { return u16x8{v, v, v, v, v, v, v, v}; }
+inline void store(uint16_t* p, u16x8 v) { std::memcpy(p, &v, sizeof v); }
 
 // Two-float cells: a = (x0 y0 x1 y1), b = (x2 y2 x3 y3) <-> xs = (x0..x3), ys = (y0..y3).
 inline f32x4 evenLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
 inline f32x4 oddLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }
 inline f32x4 interleaveLow(f32x4 xs, f32x4 ys) { return __builtin_shufflevector(xs, ys, 0, 4, 1, 5); }
 inline f32x4 interleaveHigh(f32x4 xs, f32x4 ys) { return __builtin_shufflevector(xs, ys, 2, 6, 3, 7); }
+
+// Stores a[0], b[0], c[0], a[1], b[1], c[1], ... (twelve floats): four
+// three-component records from three vectors of components.
+inline void storeInterleaved3(float* p, f32x4 a, f32x4 b, f32x4 c) {
+    const f32x4 abLow = interleaveLow(a, b);    // a0 b0 a1 b1
+    const f32x4 abHigh = interleaveHigh(a, b);  // a2 b2 a3 b3
+    const f32x4 bc = __builtin_shufflevector(b, c, 1, 5, 1, 5);  // b1 c1 - -
+    store(p, __builtin_shufflevector(abLow, c, 0, 1, 4, 2));
+    store(p + 4, __builtin_shufflevector(bc, abHigh, 0, 1, 4, 5));
+    store(p + 8, __builtin_shufflevector(c, abHigh, 2, 6, 7, 3));
+}
+
+// {before[3], v[0], v[1], v[2]}: each lane takes its left neighbour, lane 0
+// the last lane of the vector before.
+inline f32x4 slideIn(f32x4 before, f32x4 v) { return __builtin_shufflevector(before, v, 3, 4, 5, 6); }
 
 // 4 x 4 transpose: row k of the result holds lane k of a, b, c and d.
 inline void transpose(f32x4& a, f32x4& b, f32x4& c, f32x4& d) {

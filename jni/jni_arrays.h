@@ -47,6 +47,12 @@ private:
     int64_t length_ = 0;
 };
 
+// Length of a host array for the checks made before pinning it; -1 for a null
+// array, so that no length requirement (count >= 0) passes.
+inline int64_t hostArrayLength(JNIEnv* env, jarray array) {
+    return array == nullptr ? -1 : env->GetArrayLength(array);
+}
+
 using PinnedFloats = PinnedArray<jfloatArray, jfloat>;
 using PinnedShorts = PinnedArray<jshortArray, jshort>;
 

@@ -169,4 +169,36 @@ TEST(Simd4, NarrowTo16KeepsTheLowHalves) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(expected[k], n[k]) << k;
 }
 
+TEST(Simd4, AbsClearsOnlyTheSign) {
+    std::vector<float> v = testFloats();
+    for (size_t i = 0; i + 4 <= v.size(); i += 4) {
+        simd::f32x4 r = simd::abs(simd::load(&v[i]));
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(sameFloat(std::fabs(v[i + k]), r[k])) << v[i + k];
+    }
+}
+
+TEST(Simd4, SlideInTakesTheLeftNeighbour) {
+    simd::f32x4 before{1.0f, 2.0f, 3.0f, 4.0f}, v{5.0f, 6.0f, 7.0f, 8.0f};
+    simd::f32x4 r = simd::slideIn(before, v);
+    const float expected[4] = {4.0f, 5.0f, 6.0f, 7.0f};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(expected[k], r[k]);
+}
+
+TEST(Simd4, StoreInterleaved3WritesTwelveFloats) {
+    float out[14];
+    for (float& f : out) f = -1.0f;
+    simd::storeInterleaved3(out + 1, simd::f32x4{0, 1, 2, 3}, simd::f32x4{10, 11, 12, 13},
+                            simd::f32x4{20, 21, 22, 23});
+    const float expected[14] = {-1, 0, 10, 20, 1, 11, 21, 2, 12, 22, 3, 13, 23, -1};
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(expected[k], out[k]) << k;
+}
+
+TEST(Simd4, SixteenBitLanesWrapAndStore) {
+    simd::u16x8 r = simd::splat(uint16_t{3}) - simd::u16x8{4, 3, 2, 1, 0, 65535, 1, 2};
+    uint16_t out[10] = {};
+    simd::store(out + 1, r);
+    const uint16_t expected[10] = {0, 65535, 0, 1, 2, 3, 4, 2, 1, 0};
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(expected[k], out[k]) << k;
+}
+
 }  // namespace

@@ -22,6 +22,13 @@ public final class NativeForTidegleam {
     /** Uploads an RGBA_8888 bitmap into slot 0 (water), 1 (background) or 2 (alternate). */
     public static native int LoadTextures(Bitmap bitmap, int index);
 
+    /**
+     * Fills the water mesh: 3 floats per vertex, column by column (vertex c x numDetailsHeight + r),
+     * and 6 x (numDetailsWidth - 1) x (numDetailsHeight - 1) triangle indices (values modulo 65536).
+     * The index list numbers point (a, b) as b x numDetailsWidth + a, also for non-square grids,
+     * where it does not join grid neighbours of the column-by-column vertex order: use equal
+     * counts for a proper triangulation. Counts below 2, short or null arrays change nothing.
+     */
     public static native void initWaters(float[] positions, short[] indices, int vertexCount,
             int meshSizeWidth, int meshSizeHeight, int numDetailsWidth, int numDetailsHeight);
 

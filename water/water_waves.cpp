@@ -1,0 +1,150 @@
+// One step of the damped wave equation, four cells at a time.
+//
+// The three steps run in one sweep down the block, two rows apart: while the
+// velocity step works on row r, the height step works on row r - 1 and the
+// smoothing on row r - 2, group by group in the same column loop. Each reads
+// exactly what the three whole-block passes would give it: the velocity step
+// needs the old heights of rows r - 1 to r + 1 (row r - 1 gets its new
+// heights only after its group has been read); the smoothing needs the
+// smoothed row above and the step-2 heights of its own row and of the row
+// below (taken from the register the height step has just computed). The rows
+// in flight stay in the first-level cache and each array is swept once.
+#include "common/simd4.h"
+#include "water/water.h"
+#include "water/water_kernels.h"
+
+using simd::f32x4;
+
+namespace {
+
+struct Block {
+    float* velocities;
+    float* heights;
+    int64_t stride;
+    int32_t firstColumn;
+    int32_t endColumn;
+    int32_t bodyEnd;  // end of the four-cell groups of each row
+    float damping;
+    float waveSpeed;
+    float smoothing;
+};
+
+// One group of four cells of each enabled step (see sweepRow).
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
+inline __attribute__((always_inline)) void sweepGroup(const Block& b, int64_t row, int64_t c, f32x4& largest,
+                                                      float& leftOfGroup) {
+    float* const v = b.velocities;
+    float* const h = b.heights;
+    const int64_t s = b.stride;
+    const f32x4 four = simd::splat(4.0f);
+    f32x4 oldAbove{};  // old heights of the height step's row
+    if (doVelocity) {
+        const int64_t i = row + c;
+        oldAbove = simd::load(h + i - s);
+        f32x4 centre = simd::load(h + i);
+        f32x4 lap =
+            oldAbove + simd::load(h + i - 1) + simd::load(h + i + 1) + simd::load(h + i + s) - four * centre;
+        f32x4 nv = (simd::load(v + i) + simd::splat(b.waveSpeed) * lap) * simd::splat(b.damping);
+        simd::store(v + i, nv);
+        // NaN lanes never win (NaN passes the calm test).
+        if (checkCalm) largest = simd::max(simd::abs(nv), largest);
+    }
+    f32x4 below{};  // step-2 heights of the row below the smoothing row
+    if (doHeight) {
+        const int64_t i = row - s + c;
+        if (!doVelocity) oldAbove = simd::load(h + i);
+        // t > 100 ? 100 : t, then t < -100 ? -100 : t, as min/max "a < b ? a : b".
+        below = simd::max(simd::splat(-heightLimit),
+                          simd::min(simd::splat(heightLimit), oldAbove + simd::load(v + i)));
+        simd::store(h + i, below);
+    }
+    if (doSmoothing) {
+        // The group reads all its inputs before it writes: lanes 1 to 3 take
+        // their left neighbour's step-2 value, lane 0 the smoothed cell before
+        // the group. Lane 0 alone depends on the previous group; it is finished
+        // in scalar from that group's last lane as computed (not as stored), so
+        // no dependency chain runs along the row.
+        const int64_t i = row - 2 * s + c;
+        if (!doHeight) below = simd::load(h + i + s);
+        f32x4 centre = simd::load(h + i);
+        f32x4 fourCentre = four * centre;
+        f32x4 smoothed =
+            centre + simd::splat(b.smoothing) * (simd::load(h + i - s) + simd::slideIn(centre, centre) +
+                                                 simd::load(h + i + 1) + below - fourCentre);
+        float lane0 =
+            centre[0] + b.smoothing * (h[i - s] + leftOfGroup + h[i + 1] + below[0] - fourCentre[0]);
+        leftOfGroup = smoothed[3];
+        smoothed[0] = lane0;
+        simd::store(h + i, smoothed);
+    }
+}
+
+// One row step of the sweep: the velocity step on the row starting at
+// element `row`, the height step on the row above it and the smoothing on the
+// row above that, each when enabled (the first and last rows of the sweep run
+// only some of them). When checkCalm, returns whether a new velocity of the
+// row lies outside the calm limits.
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
+bool sweepRow(const Block& b, int64_t row) {
+    float* const v = b.velocities;
+    float* const h = b.heights;
+    const int64_t s = b.stride;
+    f32x4 largest = simd::splat(0.0f);  // of |new velocity|
+    // The smoothed cell left of the current smoothing group (at first the fixed
+    // cell left of the block).
+    float leftOfGroup = doSmoothing ? h[row - 2 * s + b.firstColumn - 1] : 0.0f;
+    int64_t c = b.firstColumn;
+    for (; c + 16 <= b.bodyEnd; c += 16) {
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c, largest, leftOfGroup);
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 4, largest, leftOfGroup);
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 8, largest, leftOfGroup);
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 12, largest, leftOfGroup);
+    }
+    for (; c < b.bodyEnd; c += 4)
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c, largest, leftOfGroup);
+    // The rest of each row one cell at a time, in the same step order.
+    bool outside = false;
+    for (c = b.bodyEnd; c < b.endColumn; ++c) {
+        if (doVelocity) {
+            float nv = stepVelocity(v, h, row + c, s, b.damping, b.waveSpeed);
+            if (checkCalm && outsideCalm(nv)) outside = true;
+        }
+        if (doHeight) stepHeight(v, h, row - s + c);
+        if (doSmoothing) smoothHeight(h, row - 2 * s + c, s, b.smoothing);
+    }
+    return checkCalm && (outside || simd::anyLane(largest > simd::splat(calmLimit)));
+}
+
+// The velocity rows, with the calm test while it is still undecided.
+template <bool doHeight, bool doSmoothing>
+void sweepVelocityRow(const Block& b, int64_t row, bool checkCalm, bool& calm) {
+    if (checkCalm && calm) {
+        if (sweepRow<true, doHeight, doSmoothing, true>(b, row)) calm = false;
+    } else {
+        sweepRow<true, doHeight, doSmoothing, false>(b, row);
+    }
+}
+
+}  // namespace
+
+int32_t moveWater(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow, int32_t endColumn,
+                  int32_t endRow, int32_t rowStride, bool checkCalm, float damping, float waveSpeed) {
+    if (firstRow >= endRow || firstColumn >= endColumn) return 1;
+    const int32_t width = endColumn - firstColumn;
+    const Block b{velocities,  heights,   rowStride,
+                  firstColumn, endColumn, firstColumn + (width & ~3),
+                  damping,     waveSpeed, smoothingFor(damping)};
+    const int64_t first = firstRow, end = endRow, s = rowStride;
+    bool calm = true;
+    // Rows first and first + 1 start the sweep; the last two finish it.
+    sweepVelocityRow<false, false>(b, first * s, checkCalm, calm);
+    if (first + 1 < end) {
+        sweepVelocityRow<true, false>(b, (first + 1) * s, checkCalm, calm);
+        for (int64_t r = first + 2; r < end; ++r) sweepVelocityRow<true, true>(b, r * s, checkCalm, calm);
+        sweepRow<false, true, true, false>(b, end * s);
+    } else {
+        sweepRow<false, true, false, false>(b, end * s);
+    }
+    sweepRow<false, false, true, false>(b, (end + 1) * s);
+    return calm ? 1 : 0;
+}
