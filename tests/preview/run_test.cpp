@@ -1,0 +1,175 @@
+// The preview program as a user runs it: defaults at a small size write every
+// file; bad input stops it before rendering with a message and an error status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "preview/image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PreviewProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tidegleam_preview_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ProgramRun run(const std::vector<std::string>& args) {
+        std::string command = std::string("'") + TIDEGLEAM_PREVIEW_EXE + "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
+        ProgramRun r;
+        int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readAll(dir / "stdout");
+        r.err = readAll(dir / "stderr");
+        return r;
+    }
+
+    int framesIn(const fs::path& folder) {
+        int count = 0;
+        if (!fs::exists(folder)) return 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            count += entry.path().filename().string().rfind("frame_", 0) == 0;
+        return count;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(PreviewProgram, DefaultsWriteFramesContactSheetAndAnimation) {
+    const fs::path out = dir / "pictures";
+    ProgramRun r = run({"--size", "90x160", "--frames", "8", "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int f = 0; f < 8; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%04d.png", f);
+        ASSERT_TRUE(fs::exists(out / name)) << name;
+        EXPECT_GT(fs::file_size(out / name), 100u) << name;
+    }
+    EXPECT_EQ(framesIn(out), 8);
+    EXPECT_GT(fs::file_size(out / "contact_sheet.png"), 100u);
+    EXPECT_GT(fs::file_size(out / "preview.webp"), 100u);
+
+    // Each frame is the surface's size and shows a picture, not a cleared screen.
+    Image frame, sheet;
+    std::string error;
+    ASSERT_TRUE(loadPicture((out / "frame_0007.png").string(), frame, error)) << error;
+    EXPECT_EQ(frame.width, 90);
+    EXPECT_EQ(frame.height, 160);
+    double sum = 0, sum2 = 0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4) {
+        sum += frame.rgba[i + 1];
+        sum2 += frame.rgba[i + 1] * frame.rgba[i + 1];
+    }
+    const double n = static_cast<double>(frame.rgba.size() / 4);
+    EXPECT_GT(std::sqrt(sum2 / n - (sum / n) * (sum / n)), 10.0);
+    ASSERT_TRUE(loadPicture((out / "contact_sheet.png").string(), sheet, error)) << error;
+    EXPECT_GT(sheet.width, frame.width);
+
+    // The summary names the figures and the files; stderr has the progress line.
+    for (const char* text : {"8 frames of 90 x 160", "frame_0000.png ... frame_0007.png",
+                             "contact_sheet.png", "preview.webp", "water step", "solver wait",
+                             "draw", "median", "p95"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    EXPECT_NE(r.err.find("rendering frame 8/8"), std::string::npos) << r.err;
+}
+
+TEST_F(PreviewProgram, InkOffRunsToo) {
+    ProgramRun r = run({"--size", "64x64", "--frames", "3", "--ink", "off", "--out", (dir / "o").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(framesIn(dir / "o"), 3);
+    EXPECT_NE(r.out.find("ink off"), std::string::npos);
+}
+
+TEST_F(PreviewProgram, ALaterShorterRunLeavesOnlyItsOwnFrames) {
+    const fs::path out = dir / "again";
+    ASSERT_EQ(run({"--size", "32x32", "--frames", "5", "--out", out.string()}).status, 0);
+    ASSERT_EQ(run({"--size", "32x32", "--frames", "2", "--out", out.string()}).status, 0);
+    EXPECT_EQ(framesIn(out), 2);
+}
+
+TEST_F(PreviewProgram, HelpListsTheOptions) {
+    ProgramRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--background FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("--script FILE"), std::string::npos);
+}
+
+struct BadInput {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the test's folder
+    const char* scriptText;         // written to @/script.txt when not null
+    int status;
+    const char* message;  // expected in stderr ("@" for the folder)
+};
+
+class PreviewBadInput : public PreviewProgram, public ::testing::WithParamInterface<BadInput> {};
+
+std::string withFolder(std::string text, const std::string& folder) {
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+TEST_P(PreviewBadInput, StopsBeforeRenderingWithAMessage) {
+    const BadInput& c = GetParam();
+    if (c.scriptText != nullptr) std::ofstream(dir / "script.txt") << c.scriptText;
+    std::ofstream(dir / "notes.txt") << "hello";
+    std::vector<std::string> args = {"--size", "32x32", "--frames", "2", "--out",
+                                     (dir / "out").string()};
+    for (const std::string& a : c.args) args.push_back(withFolder(a, dir.string()));
+    ProgramRun r = run(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(withFolder(c.message, dir.string())), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("rendering frame"), std::string::npos);
+    EXPECT_EQ(framesIn(dir / "out"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PreviewBadInput,
+    ::testing::Values(
+        BadInput{"MissingBackground", {"--background", "@/nope.jpg"}, nullptr, 1,
+                 "@/nope.jpg: cannot open: No such file or directory"},
+        BadInput{"UnreadableWaterTexture", {"--water-texture", "@/notes.txt"}, nullptr, 1,
+                 "@/notes.txt: not a PNG or JPEG picture"},
+        BadInput{"MalformedScriptLine", {"--script", "@/script.txt"},
+                 "# tap\n1 down 10 10 0.5\n2 up 10\n", 1,
+                 "@/script.txt:3: expected 5 fields 'frame action x y pressure', found 3"},
+        BadInput{"ScriptOffTheSurface", {"--script", "@/script.txt"}, "0 down 40 10 1\n", 1,
+                 "@/script.txt:1: touch at (40, 10) lies outside the 32 x 32 surface"},
+        BadInput{"MissingScript", {"--script", "@/none.txt"}, nullptr, 1,
+                 "@/none.txt: cannot open: No such file or directory"},
+        BadInput{"ImpossibleSize", {"--size", "8x8"}, nullptr, 2,
+                 "option --size: 8 x 8 is impossible"},
+        BadInput{"UnknownOption", {"--colour", "red"}, nullptr, 2, "unknown option '--colour'"},
+        BadInput{"TooMuchFrameMemory", {"--size", "4096x4096", "--frames", "10000"}, nullptr, 1,
+                 "--frames 10000 at --size 4096x4096 needs 625.0 GiB"}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+}  // namespace

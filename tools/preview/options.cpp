@@ -1,0 +1,253 @@
+#include "preview/options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "preview/text_numbers.h"
+
+namespace {
+
+std::string formatFloat(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Each option either takes a value (apply gets it) or is a switch (apply gets "").
+// apply returns "" on success, else what is wrong with the value.
+struct OptionSpec {
+    const char* name;
+    const char* valueName;  // null for a switch
+    const char* help;
+    std::function<std::string(PreviewOptions&, const std::string&)> apply;
+};
+
+std::function<std::string(PreviewOptions&, const std::string&)> pathInto(
+    std::string PreviewOptions::*field) {
+    return [field](PreviewOptions& o, const std::string& v) -> std::string {
+        if (v.empty()) return "needs a file name";
+        o.*field = v;
+        return "";
+    };
+}
+
+std::function<std::string(PreviewOptions&, const std::string&)> intInto(int PreviewOptions::*field,
+                                                                        int low, int high) {
+    return [field, low, high](PreviewOptions& o, const std::string& v) -> std::string {
+        int parsed = 0;
+        if (!parseInt(v, parsed)) return "'" + v + "' is not a whole number";
+        if (parsed < low || parsed > high)
+            return std::to_string(parsed) + " is outside " + std::to_string(low) + " to " +
+                   std::to_string(high);
+        o.*field = parsed;
+        return "";
+    };
+}
+
+// A float field anywhere inside the options (plain or in the shading record).
+std::function<std::string(PreviewOptions&, const std::string&)> floatInto(
+    std::function<float&(PreviewOptions&)> field, float low, float high) {
+    return [field, low, high](PreviewOptions& o, const std::string& v) -> std::string {
+        float parsed = 0;
+        if (!parseFloat(v, parsed)) return "'" + v + "' is not a finite number";
+        if (parsed < low || parsed > high)
+            return formatFloat(parsed) + " is outside " + formatFloat(low) + " to " +
+                   formatFloat(high);
+        field(o) = parsed;
+        return "";
+    };
+}
+
+std::string parseSize(PreviewOptions& o, const std::string& v) {
+    size_t x = v.find_first_of("xX");
+    int w = 0, h = 0;
+    if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h))
+        return "'" + v + "' is not WIDTHxHEIGHT (for example 540x960)";
+    if (w < minSurfaceSide || h < minSurfaceSide || w > maxSurfaceSide || h > maxSurfaceSide)
+        return std::to_string(w) + " x " + std::to_string(h) + " is impossible: each side must be " +
+               std::to_string(minSurfaceSide) + " to " + std::to_string(maxSurfaceSide) + " pixels";
+    o.width = w;
+    o.height = h;
+    return "";
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string parseInkColor(PreviewOptions& o, const std::string& v) {
+    float rgb[3];
+    if (v.size() == 7 && v[0] == '#') {
+        for (int i = 0; i < 3; ++i) {
+            int hi = hexDigit(v[1 + 2 * i]), lo = hexDigit(v[2 + 2 * i]);
+            if (hi < 0 || lo < 0) return "'" + v + "' is not #RRGGBB";
+            rgb[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+    } else {
+        std::vector<std::string> parts;
+        std::stringstream in(v);
+        std::string part;
+        while (std::getline(in, part, ',')) parts.push_back(part);
+        if (parts.size() != 3) return "'" + v + "' is not R,G,B (0 to 1 each) or #RRGGBB";
+        for (int i = 0; i < 3; ++i) {
+            if (!parseFloat(parts[i], rgb[i]) || rgb[i] < 0.0f || rgb[i] > 1.0f)
+                return "'" + parts[i] + "' is not a colour channel from 0 to 1";
+        }
+    }
+    o.inkColor = InkColor{rgb[0], rgb[1], rgb[2]};
+    return "";
+}
+
+std::string parseInkSwitch(PreviewOptions& o, const std::string& v) {
+    if (v == "on") {
+        o.inkEnabled = true;
+    } else if (v == "off") {
+        o.inkEnabled = false;
+    } else {
+        return "'" + v + "' is not on or off";
+    }
+    return "";
+}
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"background", "FILE", "background picture, PNG or JPEG (default: a generated lake at dusk)",
+         pathInto(&PreviewOptions::backgroundPath)},
+        {"alternate-background", "FILE",
+         "alternate background, PNG or JPEG (default: the generated lake at night)",
+         pathInto(&PreviewOptions::alternateBackgroundPath)},
+        {"show-alternate", nullptr, "draw with the alternate background instead of the background",
+         [](PreviewOptions& o, const std::string&) {
+             o.showAlternate = true;
+             return std::string();
+         }},
+        {"water-texture", "FILE", "water highlight texture, PNG or JPEG (default: generated caustics)",
+         pathInto(&PreviewOptions::waterTexturePath)},
+        {"size", "WxH", "surface size in pixels (default 540x960)", parseSize},
+        {"frames", "N", "number of frames (default 120)",
+         intInto(&PreviewOptions::frames, 1, maxFrames)},
+        {"fps", "N", "frame rate of the animation and of the touch script (default 30)",
+         intInto(&PreviewOptions::fps, 1, 120)},
+        {"script", "FILE",
+         "touch script: one event a line, 'frame action x y pressure' with action down, move, up, "
+         "cancel (or 0 to 3), x and y in surface pixels (y down); '#' starts a comment",
+         pathInto(&PreviewOptions::scriptPath)},
+        {"print-script", nullptr, "print the built-in touch script for the surface size and stop",
+         [](PreviewOptions& o, const std::string&) {
+             o.printScript = true;
+             return std::string();
+         }},
+        {"refractive-index", "F", "refraction strength, 1 = none (default 1.33)",
+         floatInto([](PreviewOptions& o) -> float& { return o.shading.refractiveIndex; }, 0.5f, 3.0f)},
+        {"blend", "F", "factor on alpha-ratio1 (default 1)",
+         floatInto([](PreviewOptions& o) -> float& { return o.shading.blend; }, 0.0f, 10.0f)},
+        {"alpha-ratio1", "F", "highlight strength (default 0.3)",
+         floatInto([](PreviewOptions& o) -> float& { return o.shading.alphaRatio1Base; }, 0.0f, 10.0f)},
+        {"alpha-ratio2", "F", "accepted and passed on; no effect on the picture (default 0)",
+         floatInto([](PreviewOptions& o) -> float& { return o.shading.alphaRatio2Base; }, 0.0f, 10.0f)},
+        {"fresnel", "F", "highlight on slopes facing the light (default 1.5)",
+         floatInto([](PreviewOptions& o) -> float& { return o.shading.fresnelRatio; }, 0.0f, 100.0f)},
+        {"specular", "F", "specular factor, the term is clamped to 1..5.5 (default 1)",
+         floatInto([](PreviewOptions& o) -> float& { return o.shading.specularRatio; }, 0.0f, 100.0f)},
+        {"exponent", "F", "specular exponent (default 8)",
+         floatInto([](PreviewOptions& o) -> float& { return o.shading.exponent; }, 0.0f, 1000.0f)},
+        {"ink", "on|off", "ink dropped by the finger (default on)", parseInkSwitch},
+        {"no-ink", nullptr, "same as --ink off",
+         [](PreviewOptions& o, const std::string&) {
+             o.inkEnabled = false;
+             return std::string();
+         }},
+        {"ink-color", "R,G,B", "ink colour, 0 to 1 per channel or #RRGGBB (default 0.08,0.45,0.8)",
+         parseInkColor},
+        {"damping", "F", "wave damping per frame (default 0.985)",
+         floatInto([](PreviewOptions& o) -> float& { return o.damping; }, 0.0f, 1.0f)},
+        {"wave-speed", "F", "wave speed, stable up to 0.5 (default 0.22)",
+         floatInto([](PreviewOptions& o) -> float& { return o.waveSpeed; }, 0.0f, 0.5f)},
+        {"ripple-strength", "F", "height pushed into the water by a touch (default 0.6)",
+         floatInto([](PreviewOptions& o) -> float& { return o.rippleStrength; }, -10.0f, 10.0f)},
+        {"sheet-every", "N", "contact sheet takes every Nth frame (default: about twelve frames)",
+         intInto(&PreviewOptions::sheetEvery, 1, maxFrames)},
+        {"out", "DIR", "output folder (default out/preview)",
+         [](PreviewOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "needs a folder name";
+             o.outDir = v;
+             return "";
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+OptionsResult parseOptions(int argc, const char* const* argv) {
+    OptionsResult result;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            result.kind = OptionsResult::Help;
+            return result;
+        }
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t equals = arg.find('=');
+            if (equals != std::string::npos) {
+                name = arg.substr(0, equals);
+                value = arg.substr(equals + 1);
+                inlineValue = true;
+            }
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : optionTable())
+            if (name == std::string("--") + s.name) spec = &s;
+        if (spec == nullptr) {
+            result.kind = OptionsResult::Error;
+            result.message = "unknown option '" + arg + "' (see --help)";
+            return result;
+        }
+        if (spec->valueName == nullptr) {
+            if (inlineValue) {
+                result.kind = OptionsResult::Error;
+                result.message = "option " + name + " takes no value";
+                return result;
+            }
+        } else if (!inlineValue) {
+            if (i + 1 >= argc) {
+                result.kind = OptionsResult::Error;
+                result.message = "option " + name + " needs a value: " + spec->valueName;
+                return result;
+            }
+            value = argv[++i];
+        }
+        std::string problem = spec->apply(result.options, value);
+        if (!problem.empty()) {
+            result.kind = OptionsResult::Error;
+            result.message = "option " + name + ": " + problem;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string usageText(const char* program) {
+    std::string text = std::string("Usage: ") + program + " [options]\n\n" +
+                       "Renders the water effect headless, as the Android host drives it, and\n"
+                       "writes one PNG per frame, a contact sheet and an animated WebP.\n"
+                       "With no options it uses a generated background, water texture and touch\n"
+                       "script (a tap, a slow drag, a press-and-hold, a fast swipe).\n\nOptions:\n";
+    for (const OptionSpec& s : optionTable()) {
+        std::string left = std::string("  --") + s.name;
+        if (s.valueName != nullptr) left += std::string(" ") + s.valueName;
+        if (left.size() < 30) left.resize(30, ' ');
+        else left += "\n" + std::string(30, ' ');
+        text += left + s.help + "\n";
+    }
+    text += std::string("  -h, --help").append(19, ' ') + "this text\n";
+    return text;
+}

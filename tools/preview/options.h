@@ -1,0 +1,51 @@
+// Command-line options of the preview: what to draw, how big, for how long,
+// with which shading, and where the pictures go.
+#pragma once
+
+#include <string>
+
+#include "gl/water_renderer.h"
+#include "jni/frame_driver.h"
+
+struct PreviewOptions {
+    // Empty paths mean the generated defaults.
+    std::string backgroundPath;
+    std::string alternateBackgroundPath;
+    std::string waterTexturePath;
+    bool showAlternate = false;  // draw with the alternate background (slot 2)
+
+    int width = 540;
+    int height = 960;
+    int frames = 120;
+    int fps = 30;
+    std::string scriptPath;  // empty: the built-in touch script
+    bool printScript = false;
+
+    WaterShading shading{1.33f, 1.0f, 0.30f, 0.0f, 1.5f, 1.0f, 8.0f};
+    bool inkEnabled = true;
+    InkColor inkColor{0.08f, 0.45f, 0.80f};
+
+    // The host's water simulation.
+    float damping = 0.985f;
+    float waveSpeed = 0.22f;
+    float rippleStrength = 0.6f;
+
+    std::string outDir = "out/preview";
+    int sheetEvery = 0;  // 0: chosen so the contact sheet holds about twelve frames
+};
+
+struct OptionsResult {
+    enum Kind { Run, Help, Error } kind = Run;
+    PreviewOptions options;
+    std::string message;  // the error, naming the option and what is wrong
+};
+
+OptionsResult parseOptions(int argc, const char* const* argv);
+
+// The --help text.
+std::string usageText(const char* program);
+
+// Limits of the numeric options, shared by the parser and its messages.
+constexpr int minSurfaceSide = 16;
+constexpr int maxSurfaceSide = 4096;
+constexpr int maxFrames = 10000;

@@ -1,0 +1,435 @@
+#include "preview/preview_run.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "gl/gpu_build.h"
+#include "jni/bitmap_textures.h"
+#include "jni/effect_state.h"
+#include "jni/frame_driver.h"
+#include "jni/settings.h"
+#include "jni/touch_gestures.h"
+#include "preview/headless_gl.h"
+#include "preview/image.h"
+#include "preview/scene_art.h"
+#include "preview/touch_script.h"
+#include "preview/water_host.h"
+#include "water/water.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int waterTextureSize = 256;
+constexpr int generatedLongSideLimit = 2048;
+constexpr double frameMemoryLimit = 4.0 * 1024 * 1024 * 1024;
+constexpr int vertexSpacingPixels = 8;
+constexpr int sheetTargetTiles = 12;
+
+// Strength of the host's touches on the water, as shares of --ripple-strength.
+constexpr float moveRippleShare = 0.5f;
+constexpr float holdRippleShare = 0.15f;
+
+struct Inputs {
+    Image background;
+    Image alternate;
+    Image water;
+    std::string backgroundName;
+    std::vector<TouchEvent> events;
+    std::string scriptName;
+};
+
+bool loadOrGenerate(const std::string& path, Image& image, std::string& error,
+                    Image (*generate)(int, int), int width, int height) {
+    if (!path.empty()) return loadPicture(path, image, error);
+    double scale = std::min(1.0, static_cast<double>(generatedLongSideLimit) / std::max(width, height));
+    image = generate(std::max(1, static_cast<int>(width * scale)),
+                     std::max(1, static_cast<int>(height * scale)));
+    return true;
+}
+
+bool readTextFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = path + ": cannot read";
+        return false;
+    }
+    return true;
+}
+
+// Every check that can fail before rendering.
+bool prepareInputs(const PreviewOptions& o, Inputs& in, std::string& error) {
+    const double frameBytes = static_cast<double>(o.width) * o.height * 4.0 * o.frames;
+    if (frameBytes > frameMemoryLimit) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "--frames %d at --size %dx%d needs %.1f GiB to keep the frames; at most %.0f "
+                      "GiB is allowed: use fewer frames or a smaller size",
+                      o.frames, o.width, o.height, frameBytes / (1024.0 * 1024 * 1024),
+                      frameMemoryLimit / (1024.0 * 1024 * 1024));
+        error = text;
+        return false;
+    }
+    if (o.scriptPath.empty()) {
+        in.events = defaultTouchScript(o.width, o.height);
+        in.scriptName = "built-in script";
+    } else {
+        std::string text;
+        if (!readTextFile(o.scriptPath, text, error)) return false;
+        ScriptResult script = parseTouchScript(text, o.scriptPath);
+        if (!script.ok) {
+            error = script.message;
+            return false;
+        }
+        error = checkScriptOnSurface(script.events, o.width, o.height, o.scriptPath);
+        if (!error.empty()) return false;
+        in.events = std::move(script.events);
+        in.scriptName = o.scriptPath;
+    }
+    if (!loadOrGenerate(o.backgroundPath, in.background, error, generateBackground, o.width, o.height))
+        return false;
+    in.backgroundName = o.backgroundPath.empty() ? "generated lake at dusk" : o.backgroundPath;
+    if (!o.alternateBackgroundPath.empty()) {
+        if (!loadPicture(o.alternateBackgroundPath, in.alternate, error)) return false;
+    } else if (!o.backgroundPath.empty()) {
+        in.alternate = in.background;  // the user's picture in both slots
+    } else {
+        in.alternate = generateNightBackground(in.background.width, in.background.height);
+    }
+    if (!o.waterTexturePath.empty()) {
+        if (!loadPicture(o.waterTexturePath, in.water, error)) return false;
+    } else {
+        in.water = generateWaterTexture(waterTextureSize);
+    }
+    return true;
+}
+
+bool checkTextureSizes(const PreviewOptions& o, const Inputs& in, std::string& error) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const struct {
+        const Image& image;
+        const std::string& path;
+    } pictures[] = {{in.background, o.backgroundPath},
+                    {in.alternate, o.alternateBackgroundPath},
+                    {in.water, o.waterTexturePath}};
+    for (const auto& p : pictures) {
+        if (p.image.width > maxSize || p.image.height > maxSize) {
+            error = (p.path.empty() ? std::string("picture") : p.path) + ": " +
+                    std::to_string(p.image.width) + " x " + std::to_string(p.image.height) +
+                    " is larger than this GL's texture limit of " + std::to_string(maxSize);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool prepareOutputFolder(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        error = folder + ": cannot create the output folder: " +
+                (ec ? ec.message() : std::string("not a folder"));
+        return false;
+    }
+    // Frames of an earlier, longer run would mix with this one.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("frame_", 0) == 0 && entry.path().extension() == ".png")
+            fs::remove(entry.path(), ec);
+    }
+    return true;
+}
+
+std::string frameFileName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%04d.png", frame);
+    return name;
+}
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct FrameTimes {
+    std::vector<double> water, wait, draw, total;
+};
+
+// The frames, drawn as the Android host draws them: touch events to the
+// gesture machine and ripples on the water, one wave step, the height
+// triples, then the library's frame.
+// The host's mesh arrays, filled by the library.
+struct MeshArrays {
+    MeshLayout layout{};
+    std::vector<float> positions;
+    std::vector<uint16_t> indices;
+    std::vector<float> triples;
+};
+
+void fillMesh(MeshArrays& mesh, const MeshLayout& layout) {
+    mesh.layout = layout;
+    mesh.positions.assign(static_cast<size_t>(layout.vertexCount()) * 3, 0.0f);
+    mesh.indices.assign(static_cast<size_t>(layout.indexCount()), 0);
+    mesh.triples.assign(mesh.positions.size(), 0.0f);
+    initWaterMesh(mesh.positions.data(), mesh.indices.data(), layout.vertexCount(),
+                  layout.meshSizeWidth, layout.meshSizeHeight, layout.numDetailsWidth,
+                  layout.numDetailsHeight);
+}
+
+// Isotropic cells where the library's index list triangulates a grid of
+// unequal counts; otherwise equal counts (cells stretched to the surface).
+void buildMesh(const PreviewOptions& o, MeshArrays& mesh) {
+    fillMesh(mesh, chooseMeshLayout(o.width, o.height, vertexSpacingPixels, false));
+    if (!indicesJoinNeighbours(mesh.indices.data(), mesh.layout.indexCount(), mesh.layout))
+        fillMesh(mesh, chooseMeshLayout(o.width, o.height, vertexSpacingPixels, true));
+}
+
+void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
+                  const HeadlessSurface& surface, std::vector<Image>& frames, FrameTimes& times) {
+    const MeshLayout& mesh = arrays.layout;
+    float matrix[16];
+    meshMatrix(mesh, matrix);
+    const WaterMesh waterMesh{arrays.positions.data(), arrays.triples.data(), arrays.indices.data(),
+                              static_cast<int32_t>(arrays.positions.size()),
+                              static_cast<int32_t>(arrays.triples.size()),
+                              static_cast<int32_t>(arrays.indices.size()), matrix,
+                              mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
+                              mesh.numDetailsHeight};
+    WaterGrids grids(mesh);
+
+    bool fingerDown = false;
+    float fingerX = 0, fingerY = 0;
+    size_t next = 0;
+    for (int frame = 0; frame < o.frames; ++frame) {
+        Clock::time_point frameStart = Clock::now();
+        double waterMs = 0;
+        bool touchedThisFrame = false;
+        auto ripple = [&](float px, float py, float share) {
+            RipplePlace place = ripplePlace(o.width, o.height, mesh, px, py);
+            Clock::time_point start = Clock::now();
+            rippleWater(grids.heights.data(), place.areaWidth, place.areaHeight, grids.columns,
+                        grids.rows, place.x, place.y, o.rippleStrength * share);
+            waterMs += msSince(start);
+        };
+        for (; next < in.events.size() && in.events[next].frame <= frame; ++next) {
+            const TouchEvent& e = in.events[next];
+            handleTouch(gEffect, gTouch, e.x, e.y, e.action, e.pressure);
+            fingerX = static_cast<float>(e.x);
+            fingerY = static_cast<float>(e.y);
+            if (e.action == actionDown) {
+                fingerDown = true;
+                ripple(fingerX, fingerY, 1.0f);
+            } else if (e.action == actionMove && fingerDown) {
+                ripple(fingerX, fingerY, moveRippleShare);
+            } else if (e.action == actionUp || e.action == actionCancel) {
+                fingerDown = false;
+            }
+            touchedThisFrame = true;
+        }
+        // A finger held still keeps stirring the water a little.
+        if (fingerDown && !touchedThisFrame) ripple(fingerX, fingerY, holdRippleShare);
+
+        Clock::time_point moveStart = Clock::now();
+        moveWater(grids.velocities.data(), grids.heights.data(), 1, 1, grids.columns - 1,
+                  grids.rows - 1, grids.columns, false, o.damping, o.waveSpeed);
+        waterMs += msSince(moveStart);
+        fillHeightTriples(grids.heights.data(), grids.columns, grids.rows, arrays.triples.data());
+
+        // The ink step of the frame joins the previous solver step first; joining
+        // it here instead is the same call at the same moment, and times the wait.
+        Clock::time_point waitStart = Clock::now();
+        if (o.inkEnabled) joinSolverStep(gEffect);
+        double waitMs = msSince(waitStart);
+
+        Clock::time_point drawStart = Clock::now();
+        runFrame(gEffect, gTouch, waterMesh, o.shading, o.inkColor, o.showAlternate);
+        glFinish();  // llvmpipe rasterises here: part of the frame's cost
+        double drawMs = msSince(drawStart);
+
+        times.water.push_back(waterMs);
+        times.wait.push_back(waitMs);
+        times.draw.push_back(drawMs);
+        times.total.push_back(msSince(frameStart));
+
+        frames[frame] = Image(o.width, o.height);
+        surface.readFrame(frames[frame].rgba.data());
+        std::fprintf(stderr, "\rrendering frame %d/%d", frame + 1, o.frames);
+        std::fflush(stderr);
+    }
+    std::fprintf(stderr, "\n");
+    joinSolverStep(gEffect);
+}
+
+struct Written {
+    std::vector<std::string> lines;
+    bool ok = true;
+    std::string error;
+};
+
+// PNGs on several threads while the WebP encoder runs on another.
+void writeOutputs(const PreviewOptions& o, const std::vector<Image>& frames, Written& written) {
+    const fs::path folder(o.outDir);
+    std::atomic<int> nextFrame{0};
+    std::vector<std::string> errors(frames.size());
+    auto pngWorker = [&] {
+        for (int i = nextFrame++; i < static_cast<int>(frames.size()); i = nextFrame++)
+            writePng((folder / frameFileName(i)).string(), frames[i], errors[i]);
+    };
+    std::string webpError;
+    const fs::path webpPath = folder / "preview.webp";
+    std::thread webpThread([&] {
+        writeAnimatedWebp(webpPath.string(), frames, static_cast<int>(std::lround(1000.0 / o.fps)),
+                          webpError);
+    });
+    const int pngThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 5u));
+    std::vector<std::thread> pool;
+    for (int t = 0; t < pngThreads; ++t) pool.emplace_back(pngWorker);
+
+    // The contact sheet: every Nth frame, four across for portrait, three for landscape.
+    const int every = o.sheetEvery > 0 ? o.sheetEvery
+                                       : std::max(1, (o.frames + sheetTargetTiles - 1) / sheetTargetTiles);
+    std::vector<const Image*> tiles;
+    std::vector<int> labels;
+    for (int f = 0; f < o.frames; f += every) {
+        tiles.push_back(&frames[f]);
+        labels.push_back(f);
+    }
+    const int columns = std::min(static_cast<int>(tiles.size()), o.height >= o.width ? 4 : 3);
+    const int tileWidth = std::max(1, o.width / 3), tileHeight = std::max(1, o.height / 3);
+    Image sheet = contactSheet(tiles, labels, columns, tileWidth, tileHeight);
+    std::string sheetError;
+    const fs::path sheetPath = folder / "contact_sheet.png";
+    writePng(sheetPath.string(), sheet, sheetError);
+
+    for (std::thread& t : pool) t.join();
+    webpThread.join();
+
+    for (const std::string& e : errors)
+        if (!e.empty()) written.error = e;
+    if (!sheetError.empty()) written.error = sheetError;
+    if (!webpError.empty()) written.error = webpError;
+    written.ok = written.error.empty();
+    if (!written.ok) return;
+
+    char line[256];
+    std::snprintf(line, sizeof line, "  %-36s %d frames", (frameFileName(0) + " ... " +
+                  frameFileName(o.frames - 1)).c_str(), o.frames);
+    written.lines.push_back(line);
+    const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
+    std::snprintf(line, sizeof line, "  %-36s every %d%s frame, %d x %d tiles, %d x %d pixels",
+                  "contact_sheet.png", every, every == 1 ? "" : "th", columns, rows, sheet.width,
+                  sheet.height);
+    written.lines.push_back(line);
+    std::error_code ec;
+    const double webpKiB = static_cast<double>(fs::file_size(webpPath, ec)) / 1024.0;
+    std::snprintf(line, sizeof line, "  %-36s animated, %d frames at %d fps, %.0f KiB", "preview.webp",
+                  o.frames, o.fps, webpKiB);
+    written.lines.push_back(line);
+}
+
+void printSummary(const PreviewOptions& o, const Inputs& in, const MeshLayout& mesh,
+                  const FrameTimes& times, const Written& written) {
+    std::printf("Tidegleam preview: %d frames of %d x %d at %d fps (%.1f s), ink %s", o.frames,
+                o.width, o.height, o.fps, static_cast<double>(o.frames) / o.fps,
+                o.inkEnabled ? "on" : "off");
+    if (o.inkEnabled)
+        std::printf(" (colour %.2f, %.2f, %.2f)", static_cast<double>(o.inkColor.red),
+                    static_cast<double>(o.inkColor.green), static_cast<double>(o.inkColor.blue));
+    std::printf("\n  background:   %s%s\n", in.backgroundName.c_str(),
+                o.showAlternate ? " (drawn with the alternate background)" : "");
+    std::printf("  touch script: %s, %zu events\n", in.scriptName.c_str(), in.events.size());
+    std::printf("  water mesh:   %d x %d vertices over %d x %d model units\n", mesh.numDetailsWidth,
+                mesh.numDetailsHeight, mesh.meshSizeWidth, mesh.meshSizeHeight);
+    std::printf("Wrote to %s/:\n", o.outDir.c_str());
+    for (const std::string& line : written.lines) std::printf("%s\n", line.c_str());
+    std::printf("Library time per frame on the render thread, ms (frames back to back):\n");
+    std::printf("  %-44s %8s %8s\n", "", "median", "p95");
+    const struct {
+        const char* name;
+        const std::vector<double>& values;
+    } rows[] = {
+        {"water step (rippleWater + moveWater)", times.water},
+        {"solver wait (joining the ink worker)", times.wait},
+        {"draw (runFrame until glFinish, llvmpipe)", times.draw},
+        {"whole frame (with touches and triples)", times.total},
+    };
+    for (const auto& row : rows)
+        std::printf("  %-44s %8.3f %8.3f\n", row.name, percentile(row.values, 0.5),
+                    percentile(row.values, 0.95));
+}
+
+}  // namespace
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+int runPreview(const PreviewOptions& o) {
+    Inputs in;
+    std::string error;
+    if (o.printScript) {
+        if (!prepareInputs(o, in, error)) {
+            std::fprintf(stderr, "tidegleam_preview: %s\n", error.c_str());
+            return 1;
+        }
+        std::fputs(formatTouchScript(in.events).c_str(), stdout);
+        return 0;
+    }
+    HeadlessSurface surface;
+    if (!prepareInputs(o, in, error) || !prepareOutputFolder(o.outDir, error) ||
+        !surface.create(o.width, o.height, error) || !checkTextureSizes(o, in, error)) {
+        std::fprintf(stderr, "tidegleam_preview: %s\n", error.c_str());
+        return 1;
+    }
+
+    // The host's set-up, in its order: settings, a new context, the GPU build,
+    // the three bitmaps, the water mesh.
+    applySettings(gEffect, gTouch, o.width, o.height, o.inkEnabled);
+    prepareNewContext(gEffect);
+    buildGpuObjects(gEffect, o.inkEnabled);
+    if (gEffect.waterProgram == 0) {
+        std::fprintf(stderr, "tidegleam_preview: the library built no water program\n");
+        return 1;
+    }
+    uploadTexture(gEffect, 0, in.water.rgba.data(), in.water.width, in.water.height, in.water.width * 4);
+    uploadTexture(gEffect, 1, in.background.rgba.data(), in.background.width, in.background.height,
+                  in.background.width * 4);
+    uploadTexture(gEffect, 2, in.alternate.rgba.data(), in.alternate.width, in.alternate.height,
+                  in.alternate.width * 4);
+    MeshArrays mesh;
+    buildMesh(o, mesh);
+
+    std::vector<Image> frames(static_cast<size_t>(o.frames));
+    FrameTimes times;
+    renderFrames(o, in, mesh, surface, frames, times);
+
+    Written written;
+    writeOutputs(o, frames, written);
+    if (!written.ok) {
+        std::fprintf(stderr, "tidegleam_preview: %s\n", written.error.c_str());
+        return 1;
+    }
+    printSummary(o, in, mesh.layout, times, written);
+    return 0;
+}
