@@ -2,51 +2,89 @@
 // matrix, touch placement on the grid, and the timing figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "jni/effect_state.h"
 #include "preview/preview_run.h"
 #include "preview/water_host.h"
 #include "water/water.h"
 
 namespace {
 
-TEST(MeshLayout, AboutOneVertexPerCellWithinSixteenBitIndices) {
-    MeshLayout m = chooseMeshLayout(540, 960, 8, false);
-    EXPECT_EQ(m.numDetailsWidth, 68);
-    EXPECT_EQ(m.numDetailsHeight, 121);
-    // The mesh has the surface's shape, so cells are square on screen.
-    EXPECT_NEAR(static_cast<double>(m.meshSizeHeight) / m.meshSizeWidth, 960.0 / 540.0, 0.03);
-
-    MeshLayout square = chooseMeshLayout(540, 960, 8, true);
-    EXPECT_EQ(square.numDetailsWidth, square.numDetailsHeight);
-
-    for (bool sq : {false, true}) {
-        MeshLayout big = chooseMeshLayout(4096, 4096, 8, sq);
-        EXPECT_LE(big.vertexCount(), 65536);
-        EXPECT_GT(big.vertexCount(), 50000);
+TEST(WaterGrid, SquareCellsAFixedNumberAcrossTheShortSide) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{960, 540}}) {
+        GridSize g = chooseWaterGrid(w, h);
+        EXPECT_EQ(std::min(g.columns, g.rows), 68);
+        // Square cells: the grid has the surface's shape.
+        EXPECT_NEAR(static_cast<double>(g.columns - 1) / (g.rows - 1), static_cast<double>(w) / h, 0.01);
     }
-    MeshLayout tiny = chooseMeshLayout(16, 16, 8, false);
-    EXPECT_GE(tiny.numDetailsWidth, 2);
-    EXPECT_GE(tiny.numDetailsHeight, 2);
+    GridSize tiny = chooseWaterGrid(16, 16);
+    EXPECT_EQ(tiny.columns, 68);
+    EXPECT_EQ(tiny.rows, 68);
 }
 
-TEST(HeightTriples, FollowTheVertexOrderWithLeftAndLowerNeighbours) {
-    // 3 columns x 4 rows; heights = 2 c - 3 r, a ramp rising 2 per column to
-    // the right and 3 per row upwards (rows run top to bottom).
-    const int columns = 3, rows = 4;
-    std::vector<float> heights(columns * rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) heights[r * columns + c] = 2.0f * c - 3.0f * r;
-    std::vector<float> triples(3 * columns * rows, -99.0f);
-    fillHeightTriples(heights.data(), columns, rows, triples.data());
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
-            const float* t = &triples[3 * (c * rows + r)];  // vertex c * rows + r
+TEST(MeshLayout, OneVertexPerCellOrEqualCountsWithinSixteenBitIndices) {
+    const GridSize g = chooseWaterGrid(540, 960);
+    MeshLayout m = chooseMeshLayout(540, 960, g, false);
+    EXPECT_EQ(m.numDetailsWidth, g.columns);
+    EXPECT_EQ(m.numDetailsHeight, g.rows);
+    // The mesh has the surface's shape, so the matrix does not distort it.
+    EXPECT_NEAR(static_cast<double>(m.meshSizeHeight) / m.meshSizeWidth, 960.0 / 540.0, 0.03);
+
+    MeshLayout equal = chooseMeshLayout(540, 960, g, true);
+    EXPECT_EQ(equal.numDetailsWidth, g.rows);
+    EXPECT_EQ(equal.numDetailsHeight, g.rows);
+    MeshLayout capped = chooseMeshLayout(100, 4000, chooseWaterGrid(100, 4000), true);
+    EXPECT_EQ(capped.vertexCount(), 65536);
+}
+
+// A ramp 2 c - 3 r over the grid: rising 2 per column to the right and 3 per
+// row upwards (rows run top to bottom).
+std::vector<float> ramp(GridSize g) {
+    std::vector<float> heights(g.columns * g.rows);
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.columns; ++c) heights[r * g.columns + c] = 2.0f * c - 3.0f * r;
+    return heights;
+}
+
+TEST(HeightTriples, OneVertexPerCellFollowsTheVertexOrder) {
+    const GridSize g{3, 4};
+    const MeshLayout m{3, 4, 3, 4};
+    const std::vector<float> heights = ramp(g);
+    std::vector<float> triples(3 * m.vertexCount(), -99.0f);
+    fillHeightTriples(heights.data(), g, m, triples.data());
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            const float* t = &triples[3 * (c * 4 + r)];  // vertex c * rows + r
             SCOPED_TRACE(testing::Message() << "column " << c << " row " << r);
-            EXPECT_EQ(t[0], heights[r * columns + c]);
-            // Slope in x (h - a) and in y (h - b), y up; edge vertices repeat themselves.
+            EXPECT_EQ(t[0], heights[r * 3 + c]);
+            // Slope in x (h - a) and in y (h - b), y up; beyond the edge the edge repeats.
             EXPECT_EQ(t[0] - t[1], c > 0 ? 2.0f : 0.0f);
-            EXPECT_EQ(t[0] - t[2], r + 1 < rows ? 3.0f : 0.0f);
+            EXPECT_EQ(t[0] - t[2], r + 1 < 4 ? 3.0f : 0.0f);
+        }
+    }
+}
+
+TEST(HeightTriples, EqualCountsOverAnOblongGridKeepSlopesPerCell) {
+    const GridSize g{5, 9};
+    const MeshLayout m{9, 9, 5, 9};  // finer along x than the grid
+    const std::vector<float> heights = ramp(g);
+    std::vector<float> triples(3 * m.vertexCount());
+    fillHeightTriples(heights.data(), g, m, triples.data());
+    for (int c = 0; c < 9; ++c) {
+        for (int r = 0; r < 9; ++r) {
+            const float* t = &triples[3 * (c * 9 + r)];
+            const float gx = c * 0.5f, gy = static_cast<float>(r);
+            SCOPED_TRACE(testing::Message() << "column " << c << " row " << r);
+            EXPECT_FLOAT_EQ(t[0], 2.0f * gx - 3.0f * gy);
+            if (gx >= 1.0f) {
+                EXPECT_FLOAT_EQ(t[0] - t[1], 2.0f);
+            }
+            if (r + 1 < 9) {
+                EXPECT_FLOAT_EQ(t[0] - t[2], 3.0f);
+            }
         }
     }
 }
@@ -77,6 +115,7 @@ TEST(IndexCheck, AcceptsAGridTriangulationAndRejectsJumps) {
 }
 
 TEST(IndexCheck, TheLibraryMeshOfEqualCountsTriangulatesTheGrid) {
+    // The preview falls back to equal counts, so these must always pass.
     const MeshLayout m{9, 9, 10, 18};
     std::vector<float> positions(3 * m.vertexCount());
     std::vector<uint16_t> indices(m.indexCount());
@@ -85,16 +124,16 @@ TEST(IndexCheck, TheLibraryMeshOfEqualCountsTriangulatesTheGrid) {
     EXPECT_TRUE(indicesJoinNeighbours(indices.data(), m.indexCount(), m));
 }
 
-TEST(RipplePlace, TouchLandsOnTheVertexUnderThePixel) {
-    const MeshLayout m = chooseMeshLayout(540, 960, 8, false);
-    for (int c : {0, 5, m.numDetailsWidth - 1}) {
-        for (int r : {0, 7, m.numDetailsHeight - 1}) {
-            float px = 540.0f * c / (m.numDetailsWidth - 1);
-            float py = 960.0f * r / (m.numDetailsHeight - 1);
-            RipplePlace p = ripplePlace(540, 960, m, px, py);
+TEST(RipplePlace, TouchLandsOnTheGridPointUnderThePixel) {
+    const GridSize g = chooseWaterGrid(540, 960);
+    for (int c : {0, 5, g.columns - 1}) {
+        for (int r : {0, 7, g.rows - 1}) {
+            float px = 540.0f * c / (g.columns - 1);
+            float py = 960.0f * r / (g.rows - 1);
+            RipplePlace p = ripplePlace(540, 960, g, px, py);
             // rippleWater's grid coordinate of the touch.
-            float cx = (p.x / p.areaWidth + 0.5f) * m.numDetailsWidth;
-            float cy = (p.y / p.areaHeight + 0.5f) * m.numDetailsHeight;
+            float cx = (p.x / p.areaWidth + 0.5f) * g.columns;
+            float cy = (p.y / p.areaHeight + 0.5f) * g.rows;
             EXPECT_NEAR(cx, c, 1e-3f);
             EXPECT_NEAR(cy, r, 1e-3f);
         }
@@ -102,13 +141,12 @@ TEST(RipplePlace, TouchLandsOnTheVertexUnderThePixel) {
 }
 
 TEST(RipplePlace, ARippleRaisesTheCellUnderTheTouch) {
-    const MeshLayout m = chooseMeshLayout(200, 200, 10, false);
-    WaterGrids grids(m);
+    WaterGrids grids(chooseWaterGrid(200, 300));
     const int c = 12, r = 7;
-    RipplePlace p = ripplePlace(200, 200, m, 200.0f * c / (m.numDetailsWidth - 1),
-                                200.0f * r / (m.numDetailsHeight - 1));
-    rippleWater(grids.heights.data(), p.areaWidth, p.areaHeight, grids.columns, grids.rows, p.x,
-                p.y, 1.0f);
+    RipplePlace p = ripplePlace(200, 300, grids.size, 200.0f * c / (grids.size.columns - 1),
+                                300.0f * r / (grids.size.rows - 1));
+    rippleWater(grids.heights.data(), p.areaWidth, p.areaHeight, grids.size.columns,
+                grids.size.rows, p.x, p.y, 1.0f);
     float peak = 0;
     int peakIndex = -1;
     for (size_t i = 0; i < grids.heights.size(); ++i) {
@@ -117,8 +155,43 @@ TEST(RipplePlace, ARippleRaisesTheCellUnderTheTouch) {
             peakIndex = static_cast<int>(i);
         }
     }
-    EXPECT_EQ(peakIndex, r * grids.columns + c);
+    EXPECT_EQ(peakIndex, r * grids.size.columns + c);
     EXPECT_NEAR(peak, 3.0f, 0.02f);
+}
+
+struct FingerCase {
+    const char* name;
+    std::vector<std::pair<int, float>> events;  // action, x (y = 2 x) in one frame
+    std::vector<FingerRipple> ripples;
+};
+
+TEST(FingerOnWater, EachFrameStirsWhereTheFingerIs) {
+    const FingerCase cases[] = {
+        {"land", {{actionDown, 10}}, {{10, 20, landRippleShare}}},
+        {"land and move on", {{actionDown, 10}, {actionMove, 12}}, {{10, 20, landRippleShare}}},
+        {"move", {{actionMove, 14}, {actionMove, 16}}, {{16, 32, moveRippleShare}}},
+        {"held still", {}, {{16, 32, holdRippleShare}}},
+        {"lift", {{actionMove, 18}, {actionUp, 19}}, {{19, 38, liftRippleShare}}},
+        {"lifted", {}, {}},
+        {"move without a finger", {{actionMove, 5}}, {}},
+        {"tap within a frame", {{actionDown, 30}, {actionUp, 31}},
+         {{30, 60, landRippleShare}, {31, 62, liftRippleShare}}},
+        {"land again", {{actionDown, 40}}, {{40, 80, landRippleShare}}},
+        {"cancel", {{actionCancel, 41}}, {}},
+    };
+    FingerOnWater finger;  // one finger through all the frames above, in order
+    for (const FingerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [action, x] : c.events) fingerEvent(finger, action, x, 2 * x);
+        FingerRipple out[2];
+        const int count = fingerRipples(finger, out);
+        ASSERT_EQ(count, static_cast<int>(c.ripples.size()));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(out[i].x, c.ripples[i].x);
+            EXPECT_EQ(out[i].y, c.ripples[i].y);
+            EXPECT_EQ(out[i].share, c.ripples[i].share);
+        }
+    }
 }
 
 TEST(Percentile, NearestRank) {

@@ -83,7 +83,9 @@ TEST(TouchScript, BuiltInScriptHasTapSlowDragHoldAndFastSwipe) {
     EXPECT_EQ(checkScriptOnSurface(events, 540, 960, "built-in"), "");
     int downs = 0, slowMoves = 0, fastMoves = 0, longestStill = 0;
     for (size_t i = 0; i < events.size(); ++i) {
-        if (i > 0) EXPECT_GE(events[i].frame, events[i - 1].frame);
+        if (i > 0) {
+            EXPECT_GE(events[i].frame, events[i - 1].frame);
+        }
         if (events[i].action == actionDown) {
             ++downs;
             // A down with an up and no move in between: a tap or a hold.

@@ -61,6 +61,7 @@ bool writePng(const std::string& path, const Image& image, std::string& error) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
+    png.flags = PNG_IMAGE_FLAG_FAST;  // frames for looking at, not for shipping
     if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
         error = path + ": cannot write PNG: " + png.message;
         png_image_free(&png);

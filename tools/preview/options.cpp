@@ -16,16 +16,21 @@ std::string formatFloat(float value) {
     return text;
 }
 
+using Apply = std::function<std::string(PreviewOptions&, const std::string&)>;
+using Show = std::function<std::string(const PreviewOptions&)>;
+
 // Each option either takes a value (apply gets it) or is a switch (apply gets "").
-// apply returns "" on success, else what is wrong with the value.
+// apply returns "" on success, else what is wrong with the value; show, where
+// set, prints the option's value for the defaults in --help.
 struct OptionSpec {
     const char* name;
     const char* valueName;  // null for a switch
     const char* help;
-    std::function<std::string(PreviewOptions&, const std::string&)> apply;
+    Apply apply;
+    Show show = nullptr;
 };
 
-std::function<std::string(PreviewOptions&, const std::string&)> pathInto(
+Apply pathInto(
     std::string PreviewOptions::*field) {
     return [field](PreviewOptions& o, const std::string& v) -> std::string {
         if (v.empty()) return "needs a file name";
@@ -34,8 +39,7 @@ std::function<std::string(PreviewOptions&, const std::string&)> pathInto(
     };
 }
 
-std::function<std::string(PreviewOptions&, const std::string&)> intInto(int PreviewOptions::*field,
-                                                                        int low, int high) {
+Apply intInto(int PreviewOptions::*field, int low, int high) {
     return [field, low, high](PreviewOptions& o, const std::string& v) -> std::string {
         int parsed = 0;
         if (!parseInt(v, parsed)) return "'" + v + "' is not a whole number";
@@ -47,10 +51,15 @@ std::function<std::string(PreviewOptions&, const std::string&)> intInto(int Prev
     };
 }
 
+Show showInt(int PreviewOptions::*field) {
+    return [field](const PreviewOptions& o) { return std::to_string(o.*field); };
+}
+
 // A float field anywhere inside the options (plain or in the shading record).
-std::function<std::string(PreviewOptions&, const std::string&)> floatInto(
-    std::function<float&(PreviewOptions&)> field, float low, float high) {
-    return [field, low, high](PreviewOptions& o, const std::string& v) -> std::string {
+using FloatField = float& (*)(PreviewOptions&);
+
+OptionSpec floatOption(const char* name, const char* help, FloatField field, float low, float high) {
+    Apply apply = [field, low, high](PreviewOptions& o, const std::string& v) -> std::string {
         float parsed = 0;
         if (!parseFloat(v, parsed)) return "'" + v + "' is not a finite number";
         if (parsed < low || parsed > high)
@@ -59,6 +68,11 @@ std::function<std::string(PreviewOptions&, const std::string&)> floatInto(
         field(o) = parsed;
         return "";
     };
+    Show show = [field](const PreviewOptions& o) {
+        PreviewOptions copy = o;
+        return formatFloat(field(copy));
+    };
+    return OptionSpec{name, "F", help, apply, show};
 }
 
 std::string parseSize(PreviewOptions& o, const std::string& v) {
@@ -129,56 +143,65 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"water-texture", "FILE", "water highlight texture, PNG or JPEG (default: generated caustics)",
          pathInto(&PreviewOptions::waterTexturePath)},
-        {"size", "WxH", "surface size in pixels (default 540x960)", parseSize},
-        {"frames", "N", "number of frames (default 120)",
-         intInto(&PreviewOptions::frames, 1, maxFrames)},
-        {"fps", "N", "frame rate of the animation and of the touch script (default 30)",
-         intInto(&PreviewOptions::fps, 1, 120)},
+        {"size", "WxH", "surface size in pixels", parseSize,
+         [](const PreviewOptions& o) {
+             return std::to_string(o.width) + "x" + std::to_string(o.height);
+         }},
+        {"frames", "N", "number of frames", intInto(&PreviewOptions::frames, 1, maxFrames),
+         showInt(&PreviewOptions::frames)},
+        {"fps", "N", "frame rate of the animation and of the touch script",
+         intInto(&PreviewOptions::fps, 1, 120), showInt(&PreviewOptions::fps)},
         {"script", "FILE",
-         "touch script: one event a line, 'frame action x y pressure' with action down, move, up, "
-         "cancel (or 0 to 3), x and y in surface pixels (y down); '#' starts a comment",
+         "touch script, one event a line: 'frame action x y pressure';\n"
+         "action down, move, up, cancel (or 0 to 3); x, y in surface pixels,\n"
+         "y down; '#' starts a comment (default: a built-in script)",
          pathInto(&PreviewOptions::scriptPath)},
-        {"print-script", nullptr, "print the built-in touch script for the surface size and stop",
+        {"print-script", nullptr, "print the touch script (--script's, or the built-in one for --size) and stop",
          [](PreviewOptions& o, const std::string&) {
              o.printScript = true;
              return std::string();
          }},
-        {"refractive-index", "F", "refraction strength, 1 = none (default 1.33)",
-         floatInto([](PreviewOptions& o) -> float& { return o.shading.refractiveIndex; }, 0.5f, 3.0f)},
-        {"blend", "F", "factor on alpha-ratio1 (default 1)",
-         floatInto([](PreviewOptions& o) -> float& { return o.shading.blend; }, 0.0f, 10.0f)},
-        {"alpha-ratio1", "F", "highlight strength (default 0.3)",
-         floatInto([](PreviewOptions& o) -> float& { return o.shading.alphaRatio1Base; }, 0.0f, 10.0f)},
-        {"alpha-ratio2", "F", "accepted and passed on; no effect on the picture (default 0)",
-         floatInto([](PreviewOptions& o) -> float& { return o.shading.alphaRatio2Base; }, 0.0f, 10.0f)},
-        {"fresnel", "F", "highlight on slopes facing the light (default 1.5)",
-         floatInto([](PreviewOptions& o) -> float& { return o.shading.fresnelRatio; }, 0.0f, 100.0f)},
-        {"specular", "F", "specular factor, the term is clamped to 1..5.5 (default 1)",
-         floatInto([](PreviewOptions& o) -> float& { return o.shading.specularRatio; }, 0.0f, 100.0f)},
-        {"exponent", "F", "specular exponent (default 8)",
-         floatInto([](PreviewOptions& o) -> float& { return o.shading.exponent; }, 0.0f, 1000.0f)},
-        {"ink", "on|off", "ink dropped by the finger (default on)", parseInkSwitch},
+        floatOption("refractive-index", "refraction strength, 1 = none",
+                    [](PreviewOptions& o) -> float& { return o.shading.refractiveIndex; }, 0.5f, 3.0f),
+        floatOption("blend", "factor on alpha-ratio1",
+                    [](PreviewOptions& o) -> float& { return o.shading.blend; }, 0.0f, 10.0f),
+        floatOption("alpha-ratio1", "highlight strength",
+                    [](PreviewOptions& o) -> float& { return o.shading.alphaRatio1Base; }, 0.0f, 10.0f),
+        floatOption("alpha-ratio2", "accepted and passed on; no effect on the picture",
+                    [](PreviewOptions& o) -> float& { return o.shading.alphaRatio2Base; }, 0.0f, 10.0f),
+        floatOption("fresnel", "highlight on slopes facing the light",
+                    [](PreviewOptions& o) -> float& { return o.shading.fresnelRatio; }, 0.0f, 100.0f),
+        floatOption("specular", "specular factor; the term is clamped to 1..5.5",
+                    [](PreviewOptions& o) -> float& { return o.shading.specularRatio; }, 0.0f, 100.0f),
+        floatOption("exponent", "specular exponent",
+                    [](PreviewOptions& o) -> float& { return o.shading.exponent; }, 0.0f, 1000.0f),
+        {"ink", "on|off", "ink dropped by the finger", parseInkSwitch,
+         [](const PreviewOptions& o) { return std::string(o.inkEnabled ? "on" : "off"); }},
         {"no-ink", nullptr, "same as --ink off",
          [](PreviewOptions& o, const std::string&) {
              o.inkEnabled = false;
              return std::string();
          }},
-        {"ink-color", "R,G,B", "ink colour, 0 to 1 per channel or #RRGGBB (default 0.08,0.45,0.8)",
-         parseInkColor},
-        {"damping", "F", "wave damping per frame (default 0.985)",
-         floatInto([](PreviewOptions& o) -> float& { return o.damping; }, 0.0f, 1.0f)},
-        {"wave-speed", "F", "wave speed, stable up to 0.5 (default 0.22)",
-         floatInto([](PreviewOptions& o) -> float& { return o.waveSpeed; }, 0.0f, 0.5f)},
-        {"ripple-strength", "F", "height pushed into the water by a touch (default 0.6)",
-         floatInto([](PreviewOptions& o) -> float& { return o.rippleStrength; }, -10.0f, 10.0f)},
+        {"ink-color", "R,G,B", "ink colour, 0 to 1 per channel, or #RRGGBB", parseInkColor,
+         [](const PreviewOptions& o) {
+             return formatFloat(o.inkColor.red) + "," + formatFloat(o.inkColor.green) + "," +
+                    formatFloat(o.inkColor.blue);
+         }},
+        floatOption("damping", "wave damping per frame",
+                    [](PreviewOptions& o) -> float& { return o.damping; }, 0.0f, 1.0f),
+        floatOption("wave-speed", "wave speed, stable up to 0.5",
+                    [](PreviewOptions& o) -> float& { return o.waveSpeed; }, 0.0f, 0.5f),
+        floatOption("ripple-strength", "height a touch pushes into the water",
+                    [](PreviewOptions& o) -> float& { return o.rippleStrength; }, -10.0f, 10.0f),
         {"sheet-every", "N", "contact sheet takes every Nth frame (default: about twelve frames)",
          intInto(&PreviewOptions::sheetEvery, 1, maxFrames)},
-        {"out", "DIR", "output folder (default out/preview)",
+        {"out", "DIR", "output folder; its old frame_*.png files are replaced",
          [](PreviewOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "needs a folder name";
              o.outDir = v;
              return "";
-         }},
+         },
+         [](const PreviewOptions& o) { return o.outDir; }},
     };
     return table;
 }
@@ -241,13 +264,22 @@ std::string usageText(const char* program) {
                        "writes one PNG per frame, a contact sheet and an animated WebP.\n"
                        "With no options it uses a generated background, water texture and touch\n"
                        "script (a tap, a slow drag, a press-and-hold, a fast swipe).\n\nOptions:\n";
+    const PreviewOptions defaults;
     for (const OptionSpec& s : optionTable()) {
         std::string left = std::string("  --") + s.name;
         if (s.valueName != nullptr) left += std::string(" ") + s.valueName;
-        if (left.size() < 30) left.resize(30, ' ');
-        else left += "\n" + std::string(30, ' ');
-        text += left + s.help + "\n";
+        if (left.size() < 30) {
+            left.resize(30, ' ');
+        } else {
+            left += "\n" + std::string(30, ' ');
+        }
+        std::string help = s.help;
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 31))
+            help.insert(at + 1, std::string(30, ' '));
+        text += left + help;
+        if (s.show) text += " (default " + s.show(defaults) + ")";
+        text += "\n";
     }
-    text += std::string("  -h, --help").append(19, ' ') + "this text\n";
+    text += std::string("  -h, --help").append(18, ' ') + "this text\n";
     return text;
 }

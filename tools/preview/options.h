@@ -21,14 +21,14 @@ struct PreviewOptions {
     std::string scriptPath;  // empty: the built-in touch script
     bool printScript = false;
 
-    WaterShading shading{1.33f, 1.0f, 0.30f, 0.0f, 1.5f, 1.0f, 8.0f};
+    WaterShading shading{1.33f, 1.0f, 0.20f, 0.0f, 1.0f, 3.0f, 20.0f};
     bool inkEnabled = true;
-    InkColor inkColor{0.08f, 0.45f, 0.80f};
+    InkColor inkColor{0.95f, 0.35f, 0.55f};
 
     // The host's water simulation.
-    float damping = 0.985f;
+    float damping = 0.975f;
     float waveSpeed = 0.22f;
-    float rippleStrength = 0.6f;
+    float rippleStrength = 2.0f;
 
     std::string outDir = "out/preview";
     int sheetEvery = 0;  // 0: chosen so the contact sheet holds about twelve frames

@@ -1,6 +1,7 @@
 #include "preview/preview_run.h"
 
 #include <GLES2/gl2.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,12 +36,7 @@ namespace {
 constexpr int waterTextureSize = 256;
 constexpr int generatedLongSideLimit = 2048;
 constexpr double frameMemoryLimit = 4.0 * 1024 * 1024 * 1024;
-constexpr int vertexSpacingPixels = 8;
 constexpr int sheetTargetTiles = 12;
-
-// Strength of the host's touches on the water, as shares of --ripple-strength.
-constexpr float moveRippleShare = 0.5f;
-constexpr float holdRippleShare = 0.15f;
 
 struct Inputs {
     Image background;
@@ -178,6 +174,7 @@ struct FrameTimes {
 // triples, then the library's frame.
 // The host's mesh arrays, filled by the library.
 struct MeshArrays {
+    GridSize grid{};
     MeshLayout layout{};
     std::vector<float> positions;
     std::vector<uint16_t> indices;
@@ -194,12 +191,13 @@ void fillMesh(MeshArrays& mesh, const MeshLayout& layout) {
                   layout.numDetailsHeight);
 }
 
-// Isotropic cells where the library's index list triangulates a grid of
-// unequal counts; otherwise equal counts (cells stretched to the surface).
+// One vertex per water cell where the library's index list triangulates a
+// grid of unequal counts; otherwise equal counts, the heights resampled.
 void buildMesh(const PreviewOptions& o, MeshArrays& mesh) {
-    fillMesh(mesh, chooseMeshLayout(o.width, o.height, vertexSpacingPixels, false));
+    mesh.grid = chooseWaterGrid(o.width, o.height);
+    fillMesh(mesh, chooseMeshLayout(o.width, o.height, mesh.grid, false));
     if (!indicesJoinNeighbours(mesh.indices.data(), mesh.layout.indexCount(), mesh.layout))
-        fillMesh(mesh, chooseMeshLayout(o.width, o.height, vertexSpacingPixels, true));
+        fillMesh(mesh, chooseMeshLayout(o.width, o.height, mesh.grid, true));
 }
 
 void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
@@ -213,45 +211,33 @@ void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
                               static_cast<int32_t>(arrays.indices.size()), matrix,
                               mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
                               mesh.numDetailsHeight};
-    WaterGrids grids(mesh);
+    WaterGrids grids(arrays.grid);
 
-    bool fingerDown = false;
-    float fingerX = 0, fingerY = 0;
+    const bool progressOnTerminal = isatty(STDERR_FILENO) != 0;
+    FingerOnWater finger;
     size_t next = 0;
     for (int frame = 0; frame < o.frames; ++frame) {
         Clock::time_point frameStart = Clock::now();
-        double waterMs = 0;
-        bool touchedThisFrame = false;
-        auto ripple = [&](float px, float py, float share) {
-            RipplePlace place = ripplePlace(o.width, o.height, mesh, px, py);
-            Clock::time_point start = Clock::now();
-            rippleWater(grids.heights.data(), place.areaWidth, place.areaHeight, grids.columns,
-                        grids.rows, place.x, place.y, o.rippleStrength * share);
-            waterMs += msSince(start);
-        };
         for (; next < in.events.size() && in.events[next].frame <= frame; ++next) {
             const TouchEvent& e = in.events[next];
             handleTouch(gEffect, gTouch, e.x, e.y, e.action, e.pressure);
-            fingerX = static_cast<float>(e.x);
-            fingerY = static_cast<float>(e.y);
-            if (e.action == actionDown) {
-                fingerDown = true;
-                ripple(fingerX, fingerY, 1.0f);
-            } else if (e.action == actionMove && fingerDown) {
-                ripple(fingerX, fingerY, moveRippleShare);
-            } else if (e.action == actionUp || e.action == actionCancel) {
-                fingerDown = false;
-            }
-            touchedThisFrame = true;
+            fingerEvent(finger, e.action, static_cast<float>(e.x), static_cast<float>(e.y));
         }
-        // A finger held still keeps stirring the water a little.
-        if (fingerDown && !touchedThisFrame) ripple(fingerX, fingerY, holdRippleShare);
+        FingerRipple ripples[2];
+        const int rippleCount = fingerRipples(finger, ripples);
+        RipplePlace places[2];
+        for (int i = 0; i < rippleCount; ++i)
+            places[i] = ripplePlace(o.width, o.height, grids.size, ripples[i].x, ripples[i].y);
 
-        Clock::time_point moveStart = Clock::now();
-        moveWater(grids.velocities.data(), grids.heights.data(), 1, 1, grids.columns - 1,
-                  grids.rows - 1, grids.columns, false, o.damping, o.waveSpeed);
-        waterMs += msSince(moveStart);
-        fillHeightTriples(grids.heights.data(), grids.columns, grids.rows, arrays.triples.data());
+        Clock::time_point waterStart = Clock::now();
+        for (int i = 0; i < rippleCount; ++i)
+            rippleWater(grids.heights.data(), places[i].areaWidth, places[i].areaHeight,
+                        grids.size.columns, grids.size.rows, places[i].x, places[i].y,
+                        o.rippleStrength * ripples[i].share);
+        moveWater(grids.velocities.data(), grids.heights.data(), 1, 1, grids.size.columns - 1,
+                  grids.size.rows - 1, grids.size.columns, false, o.damping, o.waveSpeed);
+        const double waterMs = msSince(waterStart);
+        fillHeightTriples(grids.heights.data(), grids.size, mesh, arrays.triples.data());
 
         // The ink step of the frame joins the previous solver step first; joining
         // it here instead is the same call at the same moment, and times the wait.
@@ -271,10 +257,15 @@ void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
 
         frames[frame] = Image(o.width, o.height);
         surface.readFrame(frames[frame].rgba.data());
-        std::fprintf(stderr, "\rrendering frame %d/%d", frame + 1, o.frames);
-        std::fflush(stderr);
+        // One line redrawn on a terminal; about ten lines in a log.
+        if (progressOnTerminal) {
+            std::fprintf(stderr, "\rrendering frame %d/%d", frame + 1, o.frames);
+            std::fflush(stderr);
+        } else if ((frame + 1) % std::max(1, o.frames / 10) == 0 || frame + 1 == o.frames) {
+            std::fprintf(stderr, "rendering frame %d/%d\n", frame + 1, o.frames);
+        }
     }
-    std::fprintf(stderr, "\n");
+    if (progressOnTerminal) std::fprintf(stderr, "\n");
     joinSolverStep(gEffect);
 }
 
@@ -345,7 +336,7 @@ void writeOutputs(const PreviewOptions& o, const std::vector<Image>& frames, Wri
     written.lines.push_back(line);
 }
 
-void printSummary(const PreviewOptions& o, const Inputs& in, const MeshLayout& mesh,
+void printSummary(const PreviewOptions& o, const Inputs& in, const MeshArrays& arrays,
                   const FrameTimes& times, const Written& written) {
     std::printf("Tidegleam preview: %d frames of %d x %d at %d fps (%.1f s), ink %s", o.frames,
                 o.width, o.height, o.fps, static_cast<double>(o.frames) / o.fps,
@@ -356,8 +347,10 @@ void printSummary(const PreviewOptions& o, const Inputs& in, const MeshLayout& m
     std::printf("\n  background:   %s%s\n", in.backgroundName.c_str(),
                 o.showAlternate ? " (drawn with the alternate background)" : "");
     std::printf("  touch script: %s, %zu events\n", in.scriptName.c_str(), in.events.size());
-    std::printf("  water mesh:   %d x %d vertices over %d x %d model units\n", mesh.numDetailsWidth,
-                mesh.numDetailsHeight, mesh.meshSizeWidth, mesh.meshSizeHeight);
+    const MeshLayout& mesh = arrays.layout;
+    std::printf("  water:        %d x %d cells; mesh %d x %d vertices over %d x %d model units\n",
+                arrays.grid.columns, arrays.grid.rows, mesh.numDetailsWidth, mesh.numDetailsHeight,
+                mesh.meshSizeWidth, mesh.meshSizeHeight);
     std::printf("Wrote to %s/:\n", o.outDir.c_str());
     for (const std::string& line : written.lines) std::printf("%s\n", line.c_str());
     std::printf("Library time per frame on the render thread, ms (frames back to back):\n");
@@ -430,6 +423,6 @@ int runPreview(const PreviewOptions& o) {
         std::fprintf(stderr, "tidegleam_preview: %s\n", written.error.c_str());
         return 1;
     }
-    printSummary(o, in, mesh.layout, times, written);
+    printSummary(o, in, mesh, times, written);
     return 0;
 }

@@ -67,8 +67,8 @@ Cell cellular(float x, float y, uint32_t seed) {
     for (int32_t j = -1; j <= 1; ++j) {
         for (int32_t i = -1; i <= 1; ++i) {
             int32_t cx = ix + i, cy = iy + j;
-            float px = cx + 0.15f + 0.7f * hash01(cx, cy, seed);
-            float py = cy + 0.15f + 0.7f * hash01(cx, cy, seed + 7u);
+            float px = cx + 0.05f + 0.9f * hash01(cx, cy, seed);
+            float py = cy + 0.05f + 0.9f * hash01(cx, cy, seed + 7u);
             float dx = x - px, dy = y - py;
             float d = std::sqrt(dx * dx + dy * dy);
             if (d < best.f1) {
@@ -88,6 +88,7 @@ struct Palette {
     Rgb cloudShadow, cloudLit;
     float cloudCover;
     Rgb light;           // sun or moon disc
+    float mottling;      // surface texture of the disc
     Rgb glow;
     float lightX, lightY, lightRadius, glowRadius;
     float starDensity;   // share of star cells with a star
@@ -102,10 +103,10 @@ const Palette duskPalette = {
      {1.0f, 0.85f, 0.60f}},
     {0.0f, 0.40f, 0.72f, 0.92f, 1.0f},
     {0.28f, 0.18f, 0.36f}, {1.0f, 0.60f, 0.48f}, 0.52f,
-    {1.0f, 0.95f, 0.80f}, {1.0f, 0.55f, 0.28f},
-    0.64f, -0.075f, 0.050f, 0.30f,
-    0.06f,
-    {{0.50f, 0.38f, 0.58f}, {0.30f, 0.21f, 0.40f}, {0.12f, 0.09f, 0.17f}},
+    {1.0f, 0.86f, 0.58f}, 0.0f, {1.0f, 0.52f, 0.25f},
+    0.64f, -0.31f, 0.042f, 0.30f,
+    0.025f,
+    {{0.36f, 0.30f, 0.50f}, {0.22f, 0.17f, 0.33f}, {0.08f, 0.07f, 0.12f}},
     {0.95f, 0.60f, 0.45f},
     {1.0f, 0.93f, 0.86f},
     1.0f,
@@ -116,12 +117,12 @@ const Palette nightPalette = {
      {0.16f, 0.20f, 0.36f}},
     {0.0f, 0.40f, 0.72f, 0.92f, 1.0f},
     {0.03f, 0.04f, 0.09f}, {0.30f, 0.34f, 0.46f}, 0.58f,
-    {0.96f, 0.95f, 0.88f}, {0.35f, 0.45f, 0.70f},
+    {0.96f, 0.95f, 0.88f}, 0.12f, {0.35f, 0.45f, 0.70f},
     0.30f, -0.36f, 0.040f, 0.16f,
     0.35f,
     {{0.13f, 0.16f, 0.28f}, {0.07f, 0.09f, 0.18f}, {0.03f, 0.035f, 0.07f}},
     {0.20f, 0.26f, 0.40f},
-    {0.55f, 0.62f, 0.80f},
+    {0.34f, 0.40f, 0.56f},
     1.0f,
 };
 
@@ -184,7 +185,7 @@ struct Scene {
         // The disc, with a little surface texture.
         float disc = 1.0f - smoothstep(p.lightRadius * 0.92f, p.lightRadius, d);
         if (disc > 0) {
-            float mottling = 0.9f + 0.1f * fbm(X * 60.0f, Y * 60.0f, 3, 5u);
+            float mottling = 1.0f - p.mottling * fbm(X * 60.0f, Y * 60.0f, 3, 5u);
             c = mix(c, p.light * mottling, disc);
         }
 
@@ -206,19 +207,23 @@ struct Scene {
             float rock = 0.78f + 0.35f * fbm(X * 14.0f, Y * 14.0f, 4, 60u + k);
             Rgb m = p.mountains[k] * rock;
             if (k == 0) {
-                // Snow on the far peaks, thinning with depth.
-                float snow = smoothstep(0.55f, 0.7f, fbm(X * 18.0f, Y * 18.0f, 4, 70u)) *
-                             (1.0f - smoothstep(0.0f, 0.05f, depth));
-                m = mix(m, p.cloudLit * 0.9f + Rgb{0.1f, 0.1f, 0.12f}, snow * 0.7f);
+                // Snow in streaks on the far peaks, only near the ridge.
+                float snow = smoothstep(0.58f, 0.68f, fbm(X * 22.0f, Y * 40.0f, 4, 70u)) *
+                             (1.0f - smoothstep(0.005f, 0.06f, depth));
+                m = mix(m, p.cloudLit * 0.75f + Rgb{0.12f, 0.12f, 0.16f}, snow * 0.8f);
             }
-            float hazeAmount = (k == 0 ? 0.45f : k == 1 ? 0.25f : 0.05f) *
-                               smoothstep(0.0f, 0.08f, depth + 0.02f);
+            // Light from the sky's glow on the slopes facing it, haze lower down.
+            m = m + p.glow * (0.10f * std::exp(-d / p.glowRadius) * (k == 2 ? 0.2f : 1.0f));
+            float hazeAmount = (k == 0 ? 0.30f : k == 1 ? 0.16f : 0.0f) *
+                               smoothstep(0.0f, 0.10f, depth);
             c = mix(m, skyGradient(horizon * 0.97f), hazeAmount);
         }
         return c;
     }
 
-    float shoreline(float x) const { return 0.80f + 0.05f * fbm(x / s * 1.3f, 2.0f, 4, 80u); }
+    float shoreline(float x) const {
+        return 0.79f + 0.07f * (fbm(x / s * 2.2f, 2.0f, 5, 80u) - 0.5f) * 2.0f;
+    }
 
     Rgb lake(float x, float y) const {
         float v = y / h;
@@ -238,24 +243,37 @@ struct Scene {
 
     Rgb shore(float x, float y, float line) const {
         float v = y / h;
-        // Pebbles grow towards the bottom (nearer the viewer).
-        float scale = 0.030f * (0.7f + 1.6f * (v - line) / (1.0f - line));
-        float X = x / s / scale, Y = y / s / (scale * 0.8f);
+        // Pebbles on a ground plane seen in perspective: a row of the picture
+        // lies at depth 1 / (v - horizon), so stones shrink and flatten towards
+        // the water.
+        const float pebbleSize = 0.15f;
+        float depth = 1.0f / std::max(v - horizon, 0.02f);
+        float X = (x - 0.5f * w) / s * depth / pebbleSize, Y = depth / pebbleSize;
         Cell c = cellular(X, Y, 100u);
         float hue = hash01(c.cx, c.cy, 101u);
-        Rgb stone = hue < 0.35f   ? Rgb{0.45f, 0.42f, 0.40f}
-                    : hue < 0.6f  ? Rgb{0.55f, 0.47f, 0.38f}
-                    : hue < 0.8f  ? Rgb{0.36f, 0.37f, 0.40f}
-                                  : Rgb{0.62f, 0.58f, 0.52f};
-        stone = stone * (0.7f + 0.5f * hash01(c.cx, c.cy, 102u));
-        float edge = smoothstep(0.02f, 0.18f, c.f2 - c.f1);
-        // Light from the upper left: brighter on the top of each stone.
-        float dome = std::clamp(0.75f - 0.9f * c.dy - 0.4f * c.dx, 0.2f, 1.2f);
-        float grit = 0.85f + 0.3f * valueNoise(x * 0.7f, y * 0.7f, 103u);
-        Rgb col = stone * p.pebbleTint * (edge * dome * grit) * 0.9f;
-        // Wet and darker at the water line, with a rim of light.
-        float wet = 1.0f - smoothstep(0.0f, 0.05f, v - line);
-        col = col * (1.0f - 0.45f * wet) + p.glow * (0.25f * wet * edge * dome);
+        Rgb stone = hue < 0.30f   ? Rgb{0.52f, 0.50f, 0.48f}
+                    : hue < 0.55f ? Rgb{0.62f, 0.52f, 0.42f}
+                    : hue < 0.75f ? Rgb{0.40f, 0.42f, 0.46f}
+                    : hue < 0.90f ? Rgb{0.70f, 0.66f, 0.58f}
+                                  : Rgb{0.48f, 0.36f, 0.32f};
+        stone = stone * (0.65f + 0.55f * hash01(c.cx, c.cy, 102u));
+        // Each pebble a rounded dome: lit from beyond the lake, a soft highlight,
+        // and dark wet sand in the gaps.
+        float radius = std::max(0.05f, c.f1 + 0.5f * (c.f2 - c.f1));
+        float nx = c.dx / radius, ny = c.dy / radius;
+        float body = smoothstep(0.10f, 0.32f, c.f2 - c.f1);
+        float tilt = hash01(c.cx, c.cy, 104u) - 0.5f;  // stones lie at different angles
+        // ny > 0 faces the far side, where the light is.
+        float lightness = std::clamp(0.70f + (0.55f + 0.3f * tilt) * ny - (0.3f - 0.5f * tilt) * nx,
+                                     0.2f, 1.2f);
+        float spot = std::exp(-((nx + 0.25f) * (nx + 0.25f) + (ny - 0.45f) * (ny - 0.45f)) * 9.0f);
+        float grit = 0.88f + 0.24f * valueNoise(x * 0.8f, y * 0.8f, 103u);
+        Rgb sand = Rgb{0.16f, 0.12f, 0.10f} * p.pebbleTint * grit;
+        Rgb pebble = stone * p.pebbleTint * (lightness * grit) + p.pebbleTint * (0.25f * spot);
+        Rgb col = mix(sand, pebble, body);
+        // Wet and darker at the water line, with the sky's glow on the wet stones.
+        float wet = 1.0f - smoothstep(0.0f, 0.04f, v - line);
+        col = col * (1.0f - 0.5f * wet) + p.glow * (0.3f * wet * body * spot);
         return col;
     }
 

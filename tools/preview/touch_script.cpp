@@ -105,9 +105,9 @@ std::vector<TouchEvent> defaultTouchScript(int width, int height) {
     };
     const float w = static_cast<float>(width), h = static_cast<float>(height);
 
-    // A tap in the sky.
-    add(4, actionDown, 0.30f * w, 0.22f * h, 0.6f);
-    add(6, actionUp, 0.30f * w, 0.22f * h, 0.0f);
+    // A tap on the mountains.
+    add(4, actionDown, 0.32f * w, 0.36f * h, 0.6f);
+    add(6, actionUp, 0.32f * w, 0.36f * h, 0.0f);
 
     // A slow drag: three 2-pixel moves a frame (slow class), along a shallow arc.
     float x = 0.16f * w, y = 0.46f * h;

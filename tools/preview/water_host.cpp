@@ -5,41 +5,63 @@
 #include <cstdlib>
 
 namespace {
+// About 8 pixels a cell on a 540-pixel-wide surface.
+constexpr double cellsAcrossShortSide = 67.0;
 // Model units of the mesh's shorter side. The shader's view ray starts 30
 // units in front of the mesh, so a mesh this small is seen almost straight on
 // and refraction looks alike all over the surface.
-constexpr int32_t meshUnitsShortSide = 10;
-constexpr int32_t maxVertices = 65536;
-}  // namespace
+constexpr double meshUnitsShortSide = 10.0;
+constexpr int32_t maxEqualCount = 256;  // 256 x 256 vertices: all reachable by 16-bit indices
 
-MeshLayout chooseMeshLayout(int width, int height, int cellPixels, bool squareCounts) {
-    MeshLayout mesh{};
-    int shortSide = std::min(width, height);
-    mesh.meshSizeWidth = std::max(1, static_cast<int32_t>(std::lround(
-                                         static_cast<double>(meshUnitsShortSide) * width / shortSide)));
-    mesh.meshSizeHeight = std::max(1, static_cast<int32_t>(std::lround(
-                                          static_cast<double>(meshUnitsShortSide) * height / shortSide)));
-    for (int cell = std::max(1, cellPixels);; ++cell) {
-        int32_t columns = std::max(2, width / cell + 1);
-        int32_t rows = std::max(2, height / cell + 1);
-        if (squareCounts) columns = rows = std::max(columns, rows);
-        if (static_cast<int64_t>(columns) * rows <= maxVertices) {
-            mesh.numDetailsWidth = columns;
-            mesh.numDetailsHeight = rows;
-            return mesh;
-        }
-    }
+int32_t cellsAlong(int side, int shortSide) {
+    return static_cast<int32_t>(std::lround(cellsAcrossShortSide * side / shortSide)) + 1;
 }
 
-void fillHeightTriples(const float* heights, int32_t columns, int32_t rows, float* triples) {
-    for (int32_t c = 0; c < columns; ++c) {
-        const int32_t left = c > 0 ? c - 1 : c;
-        float* out = triples + static_cast<size_t>(c) * rows * 3;
-        for (int32_t r = 0; r < rows; ++r) {
-            const int32_t below = r + 1 < rows ? r + 1 : r;
-            out[3 * r + 0] = heights[static_cast<size_t>(r) * columns + c];
-            out[3 * r + 1] = heights[static_cast<size_t>(r) * columns + left];
-            out[3 * r + 2] = heights[static_cast<size_t>(below) * columns + c];
+float sample(const float* heights, GridSize grid, float gx, float gy) {
+    gx = std::clamp(gx, 0.0f, static_cast<float>(grid.columns - 1));
+    gy = std::clamp(gy, 0.0f, static_cast<float>(grid.rows - 1));
+    const int32_t x0 = std::min(static_cast<int32_t>(gx), grid.columns - 2);
+    const int32_t y0 = std::min(static_cast<int32_t>(gy), grid.rows - 2);
+    const float tx = gx - static_cast<float>(x0), ty = gy - static_cast<float>(y0);
+    const float* row0 = heights + static_cast<size_t>(y0) * grid.columns + x0;
+    const float* row1 = row0 + grid.columns;
+    const float top = row0[0] + (row0[1] - row0[0]) * tx;
+    const float bottom = row1[0] + (row1[1] - row1[0]) * tx;
+    return top + (bottom - top) * ty;
+}
+}  // namespace
+
+GridSize chooseWaterGrid(int width, int height) {
+    const int shortSide = std::max(1, std::min(width, height));
+    return GridSize{cellsAlong(width, shortSide), cellsAlong(height, shortSide)};
+}
+
+MeshLayout chooseMeshLayout(int width, int height, GridSize grid, bool equalCounts) {
+    const int shortSide = std::max(1, std::min(width, height));
+    MeshLayout mesh{};
+    mesh.meshSizeWidth = std::max(1, static_cast<int32_t>(std::lround(meshUnitsShortSide * width / shortSide)));
+    mesh.meshSizeHeight = std::max(1, static_cast<int32_t>(std::lround(meshUnitsShortSide * height / shortSide)));
+    if (equalCounts) {
+        mesh.numDetailsWidth = mesh.numDetailsHeight =
+            std::min(maxEqualCount, std::max(grid.columns, grid.rows));
+    } else {
+        mesh.numDetailsWidth = grid.columns;
+        mesh.numDetailsHeight = grid.rows;
+    }
+    return mesh;
+}
+
+void fillHeightTriples(const float* heights, GridSize grid, const MeshLayout& mesh, float* triples) {
+    const float stepX = static_cast<float>(grid.columns - 1) / static_cast<float>(mesh.numDetailsWidth - 1);
+    const float stepY = static_cast<float>(grid.rows - 1) / static_cast<float>(mesh.numDetailsHeight - 1);
+    for (int32_t c = 0; c < mesh.numDetailsWidth; ++c) {
+        const float gx = static_cast<float>(c) * stepX;
+        float* out = triples + static_cast<size_t>(c) * mesh.numDetailsHeight * 3;
+        for (int32_t r = 0; r < mesh.numDetailsHeight; ++r) {
+            const float gy = static_cast<float>(r) * stepY;
+            out[3 * r + 0] = sample(heights, grid, gx, gy);
+            out[3 * r + 1] = sample(heights, grid, gx - 1.0f, gy);
+            out[3 * r + 2] = sample(heights, grid, gx, gy + 1.0f);
         }
     }
 }
@@ -64,14 +86,45 @@ bool indicesJoinNeighbours(const uint16_t* indices, int32_t indexCount, const Me
     return true;
 }
 
-RipplePlace ripplePlace(int surfaceWidth, int surfaceHeight, const MeshLayout& mesh, float px,
-                        float py) {
-    // rippleWater puts the touch at grid coordinate (x / area + 0.5) * cells;
-    // vertex c sits at pixel c * width / (columns - 1).
-    const float columns = static_cast<float>(mesh.numDetailsWidth);
-    const float rows = static_cast<float>(mesh.numDetailsHeight);
+RipplePlace ripplePlace(int surfaceWidth, int surfaceHeight, GridSize grid, float px, float py) {
+    // rippleWater puts the touch at grid coordinate (x / area + 0.5) * cells.
+    const float columns = static_cast<float>(grid.columns), rows = static_cast<float>(grid.rows);
     const float w = static_cast<float>(surfaceWidth), h = static_cast<float>(surfaceHeight);
     const float gridX = px / w * (columns - 1.0f), gridY = py / h * (rows - 1.0f);
     return RipplePlace{surfaceWidth, surfaceHeight, (gridX / columns - 0.5f) * w,
                        (gridY / rows - 0.5f) * h};
+}
+
+void fingerEvent(FingerOnWater& finger, int32_t action, float x, float y) {
+    switch (action) {
+    case 0:  // down
+        finger.down = finger.landed = true;
+        finger.landX = x;
+        finger.landY = y;
+        break;
+    case 2:  // move
+        if (finger.down) finger.moved = true;
+        break;
+    case 1:  // up
+        finger.lifted = finger.down;
+        finger.down = false;
+        break;
+    default:  // cancel: the finger leaves without a rebound
+        finger.down = false;
+        break;
+    }
+    finger.x = x;
+    finger.y = y;
+}
+
+int fingerRipples(FingerOnWater& finger, FingerRipple out[2]) {
+    int count = 0;
+    if (finger.landed) {
+        out[count++] = FingerRipple{finger.landX, finger.landY, landRippleShare};
+    } else if (finger.down) {
+        out[count++] = FingerRipple{finger.x, finger.y, finger.moved ? moveRippleShare : holdRippleShare};
+    }
+    if (finger.lifted) out[count++] = FingerRipple{finger.x, finger.y, liftRippleShare};
+    finger.landed = finger.moved = finger.lifted = false;
+    return count;
 }
