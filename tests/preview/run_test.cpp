@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -100,11 +101,31 @@ TEST_F(PreviewProgram, DefaultsWriteFramesContactSheetAndAnimation) {
     EXPECT_NE(r.err.find("rendering frame 8/8"), std::string::npos) << r.err;
 }
 
-TEST_F(PreviewProgram, InkOffRunsToo) {
-    ProgramRun r = run({"--size", "64x64", "--frames", "3", "--ink", "off", "--out", (dir / "o").string()});
+// Share of the pixels whose colour differs by more than a few levels.
+double changedShare(const Image& a, const Image& b) {
+    size_t changed = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+        changed += d > 6;
+    }
+    return static_cast<double>(changed) / static_cast<double>(a.rgba.size() / 4);
+}
+
+TEST_F(PreviewProgram, InkOffTheTapRipplesThePicture) {
+    const fs::path out = dir / "o";
+    ProgramRun r = run({"--size", "120x200", "--frames", "9", "--ink", "off", "--out", out.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(framesIn(dir / "o"), 3);
+    EXPECT_EQ(framesIn(out), 9);
     EXPECT_NE(r.out.find("ink off"), std::string::npos);
+    // The built-in tap lands in frame 4: the water is still before it, moving after.
+    Image still[2], rippled;
+    std::string error;
+    ASSERT_TRUE(loadPicture((out / "frame_0000.png").string(), still[0], error)) << error;
+    ASSERT_TRUE(loadPicture((out / "frame_0003.png").string(), still[1], error)) << error;
+    ASSERT_TRUE(loadPicture((out / "frame_0008.png").string(), rippled, error)) << error;
+    EXPECT_EQ(still[0].rgba, still[1].rgba);
+    EXPECT_GT(changedShare(still[1], rippled), 0.005);
 }
 
 TEST_F(PreviewProgram, ALaterShorterRunLeavesOnlyItsOwnFrames) {

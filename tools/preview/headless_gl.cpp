@@ -49,7 +49,8 @@ HeadlessSurface::~HeadlessSurface() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
     if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    eglTerminate(display_);
+    // No eglTerminate: it would unload the driver while the process's exit
+    // handlers may still reach it; the process ends right after.
 }
 
 void HeadlessSurface::readFrame(uint8_t* rgba) const {

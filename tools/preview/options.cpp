@@ -149,7 +149,7 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"frames", "N", "number of frames", intInto(&PreviewOptions::frames, 1, maxFrames),
          showInt(&PreviewOptions::frames)},
-        {"fps", "N", "frame rate of the animation and of the touch script",
+        {"fps", "N", "frame rate of the animation (the touch script counts frames)",
          intInto(&PreviewOptions::fps, 1, 120), showInt(&PreviewOptions::fps)},
         {"script", "FILE",
          "touch script, one event a line: 'frame action x y pressure';\n"

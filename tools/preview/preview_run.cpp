@@ -304,7 +304,9 @@ void writeOutputs(const PreviewOptions& o, const std::vector<Image>& frames, Wri
         labels.push_back(f);
     }
     const int columns = std::min(static_cast<int>(tiles.size()), o.height >= o.width ? 4 : 3);
-    const int tileWidth = std::max(1, o.width / 3), tileHeight = std::max(1, o.height / 3);
+    // A third of the surface, but no thumbnails of small surfaces.
+    const int scaleDown = std::min(o.width, o.height) >= 3 * 120 ? 3 : 1;
+    const int tileWidth = o.width / scaleDown, tileHeight = o.height / scaleDown;
     Image sheet = contactSheet(tiles, labels, columns, tileWidth, tileHeight);
     std::string sheetError;
     const fs::path sheetPath = folder / "contact_sheet.png";
@@ -325,9 +327,9 @@ void writeOutputs(const PreviewOptions& o, const std::vector<Image>& frames, Wri
                   frameFileName(o.frames - 1)).c_str(), o.frames);
     written.lines.push_back(line);
     const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
-    std::snprintf(line, sizeof line, "  %-36s every %d%s frame, %d x %d tiles, %d x %d pixels",
-                  "contact_sheet.png", every, every == 1 ? "" : "th", columns, rows, sheet.width,
-                  sheet.height);
+    const std::string which = every == 1 ? "every frame" : "every " + std::to_string(every) + " frames";
+    std::snprintf(line, sizeof line, "  %-36s %s, %d x %d tiles, %d x %d pixels",
+                  "contact_sheet.png", which.c_str(), columns, rows, sheet.width, sheet.height);
     written.lines.push_back(line);
     std::error_code ec;
     const double webpKiB = static_cast<double>(fs::file_size(webpPath, ec)) / 1024.0;
