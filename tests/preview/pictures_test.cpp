@@ -1,7 +1,6 @@
 // Pictures in and out of the preview, the contact sheet and the generated art.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,18 +10,13 @@
 
 #include "preview/image.h"
 #include "preview/scene_art.h"
+#include "temp_folder.h"
 
 namespace {
 
-class Pictures : public ::testing::Test {
+class Pictures : public TempFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tidegleam_pictures_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-    std::string dir;
+    std::string at(const char* name) const { return (dir / name).string(); }
 };
 
 Image gradient(int w, int h) {
@@ -41,9 +35,9 @@ Image gradient(int w, int h) {
 TEST_F(Pictures, PngRoundTripsExactly) {
     const Image original = gradient(37, 21);  // odd sizes: no row padding assumed
     std::string error;
-    ASSERT_TRUE(writePng(dir + "/a.png", original, error)) << error;
+    ASSERT_TRUE(writePng(at("a.png"), original, error)) << error;
     Image loaded;
-    ASSERT_TRUE(loadPicture(dir + "/a.png", loaded, error)) << error;
+    ASSERT_TRUE(loadPicture(at("a.png"), loaded, error)) << error;
     EXPECT_EQ(loaded.width, 37);
     EXPECT_EQ(loaded.height, 21);
     EXPECT_EQ(loaded.rgba, original.rgba);
@@ -51,7 +45,7 @@ TEST_F(Pictures, PngRoundTripsExactly) {
 
 TEST_F(Pictures, JpegLoadsAsOpaqueRgba) {
     const Image original = gradient(64, 48);
-    const std::string path = dir + "/b.jpg";
+    const std::string path = at("b.jpg");
     ASSERT_NE(stbi_write_jpg(path.c_str(), 64, 48, 4, original.rgba.data(), 95), 0);
     Image loaded;
     std::string error;
@@ -66,20 +60,20 @@ TEST_F(Pictures, JpegLoadsAsOpaqueRgba) {
 TEST_F(Pictures, BadFilesAreNamedWithWhatIsWrong) {
     std::string error;
     Image image;
-    EXPECT_FALSE(loadPicture(dir + "/missing.png", image, error));
-    EXPECT_EQ(error, dir + "/missing.png: cannot open: No such file or directory");
+    EXPECT_FALSE(loadPicture(at("missing.png"), image, error));
+    EXPECT_EQ(error, at("missing.png") + ": cannot open: No such file or directory");
 
-    std::ofstream(dir + "/notes.png") << "not a picture at all";
-    EXPECT_FALSE(loadPicture(dir + "/notes.png", image, error));
-    EXPECT_EQ(error, dir + "/notes.png: not a PNG or JPEG picture");
+    std::ofstream(at("notes.png")) << "not a picture at all";
+    EXPECT_FALSE(loadPicture(at("notes.png"), image, error));
+    EXPECT_EQ(error, at("notes.png") + ": not a PNG or JPEG picture");
 
     // A PNG cut short after its header.
-    ASSERT_TRUE(writePng(dir + "/whole.png", gradient(40, 40), error));
-    std::ifstream in(dir + "/whole.png", std::ios::binary);
+    ASSERT_TRUE(writePng(at("whole.png"), gradient(40, 40), error));
+    std::ifstream in(at("whole.png"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(dir + "/cut.png", std::ios::binary) << bytes.substr(0, 40);
-    EXPECT_FALSE(loadPicture(dir + "/cut.png", image, error));
-    EXPECT_EQ(error.rfind(dir + "/cut.png: cannot decode: ", 0), 0u) << error;
+    std::ofstream(at("cut.png"), std::ios::binary) << bytes.substr(0, 40);
+    EXPECT_FALSE(loadPicture(at("cut.png"), image, error));
+    EXPECT_EQ(error.rfind(at("cut.png") + ": cannot decode: ", 0), 0u) << error;
 }
 
 TEST(Resample, AveragesTheSourceArea) {

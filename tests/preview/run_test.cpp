@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "preview/image.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -31,15 +32,8 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-class PreviewProgram : public ::testing::Test {
+class PreviewProgram : public TempFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tidegleam_preview_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     ProgramRun run(const std::vector<std::string>& args) {
         std::string command = std::string("'") + TIDEGLEAM_PREVIEW_EXE + "'";
         for (const std::string& a : args) command += " '" + a + "'";
@@ -59,8 +53,6 @@ protected:
             count += entry.path().filename().string().rfind("frame_", 0) == 0;
         return count;
     }
-
-    fs::path dir;
 };
 
 TEST_F(PreviewProgram, DefaultsWriteFramesContactSheetAndAnimation) {
