@@ -70,19 +70,7 @@ bool readTextFile(const std::string& path, std::string& text, std::string& error
     return true;
 }
 
-// Every check that can fail before rendering.
-bool prepareInputs(const PreviewOptions& o, Inputs& in, std::string& error) {
-    const double frameBytes = static_cast<double>(o.width) * o.height * 4.0 * o.frames;
-    if (frameBytes > frameMemoryLimit) {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "--frames %d at --size %dx%d needs %.1f GiB to keep the frames; at most %.0f "
-                      "GiB is allowed: use fewer frames or a smaller size",
-                      o.frames, o.width, o.height, frameBytes / (1024.0 * 1024 * 1024),
-                      frameMemoryLimit / (1024.0 * 1024 * 1024));
-        error = text;
-        return false;
-    }
+bool prepareScript(const PreviewOptions& o, Inputs& in, std::string& error) {
     if (o.scriptPath.empty()) {
         in.events = defaultTouchScript(o.width, o.height);
         in.scriptName = "built-in script";
@@ -99,6 +87,23 @@ bool prepareInputs(const PreviewOptions& o, Inputs& in, std::string& error) {
         in.events = std::move(script.events);
         in.scriptName = o.scriptPath;
     }
+    return true;
+}
+
+// Every check that can fail before rendering.
+bool prepareInputs(const PreviewOptions& o, Inputs& in, std::string& error) {
+    const double frameBytes = static_cast<double>(o.width) * o.height * 4.0 * o.frames;
+    if (frameBytes > frameMemoryLimit) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "--frames %d at --size %dx%d needs %.1f GiB to keep the frames; at most %.0f "
+                      "GiB is allowed: use fewer frames or a smaller size",
+                      o.frames, o.width, o.height, frameBytes / (1024.0 * 1024 * 1024),
+                      frameMemoryLimit / (1024.0 * 1024 * 1024));
+        error = text;
+        return false;
+    }
+    if (!prepareScript(o, in, error)) return false;
     if (!loadOrGenerate(o.backgroundPath, in.background, error, generateBackground, o.width, o.height))
         return false;
     in.backgroundName = o.backgroundPath.empty() ? "generated lake at dusk" : o.backgroundPath;
@@ -384,7 +389,7 @@ int runPreview(const PreviewOptions& o) {
     Inputs in;
     std::string error;
     if (o.printScript) {
-        if (!prepareInputs(o, in, error)) {
+        if (!prepareScript(o, in, error)) {
             std::fprintf(stderr, "tidegleam_preview: %s\n", error.c_str());
             return 1;
         }
