@@ -26,7 +26,7 @@ struct ProgramRun {
 };
 
 std::string readAll(const fs::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -67,7 +67,33 @@ TEST_F(PreviewProgram, DefaultsWriteFramesContactSheetAndAnimation) {
     }
     EXPECT_EQ(framesIn(out), 8);
     EXPECT_GT(fs::file_size(out / "contact_sheet.png"), 100u);
-    EXPECT_GT(fs::file_size(out / "preview.webp"), 100u);
+    // An animated WebP: a RIFF WEBP file with an animation header whose frame
+    // chunks last 8 frames at 30 fps (the encoder merges identical frames).
+    const std::string webp = readAll(out / "preview.webp");
+    ASSERT_GT(webp.size(), 100u);
+    EXPECT_EQ(webp.substr(0, 4), "RIFF");
+    EXPECT_EQ(webp.substr(8, 4), "WEBP");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(webp.data());
+    auto littleEndian = [&](size_t at, int count) {
+        unsigned value = 0;
+        for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
+        return value;
+    };
+    int animChunks = 0, frameChunks = 0, durationMs = 0;
+    for (size_t at = 12; at + 8 <= webp.size();) {
+        const std::string fourcc = webp.substr(at, 4);
+        const size_t size = littleEndian(at + 4, 4);
+        ASSERT_LE(at + 8 + size, webp.size()) << fourcc;
+        animChunks += fourcc == "ANIM";
+        if (fourcc == "ANMF") {
+            ++frameChunks;
+            durationMs += static_cast<int>(littleEndian(at + 8 + 12, 3));
+        }
+        at += 8 + size + (size & 1);
+    }
+    EXPECT_EQ(animChunks, 1);
+    EXPECT_GE(frameChunks, 2);
+    EXPECT_EQ(durationMs, 8 * 33);
 
     // Each frame is the surface's size and shows a picture, not a cleared screen.
     Image frame, sheet;
