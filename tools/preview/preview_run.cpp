@@ -43,6 +43,7 @@ struct Inputs {
     Image alternate;
     Image water;
     std::string backgroundName;
+    std::string alternateName;
     std::vector<TouchEvent> events;
     std::string scriptName;
 };
@@ -109,10 +110,13 @@ bool prepareInputs(const PreviewOptions& o, Inputs& in, std::string& error) {
     in.backgroundName = o.backgroundPath.empty() ? "generated lake at dusk" : o.backgroundPath;
     if (!o.alternateBackgroundPath.empty()) {
         if (!loadPicture(o.alternateBackgroundPath, in.alternate, error)) return false;
+        in.alternateName = o.alternateBackgroundPath;
     } else if (!o.backgroundPath.empty()) {
         in.alternate = in.background;  // the user's picture in both slots
+        in.alternateName = o.backgroundPath;
     } else {
         in.alternate = generateNightBackground(in.background.width, in.background.height);
+        in.alternateName = "generated lake at night";
     }
     if (!o.waterTexturePath.empty()) {
         if (!loadPicture(o.waterTexturePath, in.water, error)) return false;
@@ -351,8 +355,9 @@ void printSummary(const PreviewOptions& o, const Inputs& in, const MeshArrays& a
     if (o.inkEnabled)
         std::printf(" (colour %.2f, %.2f, %.2f)", static_cast<double>(o.inkColor.red),
                     static_cast<double>(o.inkColor.green), static_cast<double>(o.inkColor.blue));
-    std::printf("\n  background:   %s%s\n", in.backgroundName.c_str(),
-                o.showAlternate ? " (drawn with the alternate background)" : "");
+    std::printf("\n  background:   %s\n", o.showAlternate
+                                                ? ("alternate, " + in.alternateName).c_str()
+                                                : in.backgroundName.c_str());
     std::printf("  touch script: %s, %zu events\n", in.scriptName.c_str(), in.events.size());
     const MeshLayout& mesh = arrays.layout;
     std::printf("  water:        %d x %d cells; mesh %d x %d vertices over %d x %d model units\n",

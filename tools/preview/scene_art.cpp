@@ -179,7 +179,10 @@ struct Scene {
         if (hash01(st.cx, st.cy, 13u) < p.starDensity) {
             float bright = 0.4f + 0.6f * hash01(st.cx, st.cy, 14u);
             float core = std::exp(-(st.f1 * starCell * s) * (st.f1 * starCell * s) / 1.2f);
-            c = c + Rgb{0.9f, 0.93f, 1.0f} * (bright * core * (1.0f - smoothstep(0.15f, 0.45f, v)));
+            // None in the top rows: the water shows a sliver beyond the
+            // picture's edge, where clamping would smear a star into a streak.
+            float fade = smoothstep(0.01f, 0.03f, v) * (1.0f - smoothstep(0.15f, 0.45f, v));
+            c = c + Rgb{0.9f, 0.93f, 1.0f} * (bright * core * fade);
         }
 
         // The disc, with a little surface texture.
