@@ -43,6 +43,7 @@ public final class HostTest {
         // Each subsystem adds its checks here, one class per subsystem.
         FrameChecks.run();
         WaterChecks.run();
+        InkChecks.run();
 
         System.out.println(passed + " passed, " + failures.size() + " failed");
         System.exit(failures.isEmpty() ? 0 : 1);
