@@ -20,6 +20,12 @@ float moveDistance(Int2 delta) {
     return std::sqrt(static_cast<float>(squared));
 }
 
+// Touch sensors report pressures of about 0 to 1, a few calibrations somewhat
+// more. A host value far beyond that (or infinite) would make the slow-drag
+// sink, 45 x (0.2 + p^2), overflow, and the solver's velocities would turn to
+// NaN and never leave the field again: such a pressure counts as this one.
+constexpr float maxPressure = 100.0f;
+
 void recordDelta(TouchState& touch, int32_t x, int32_t y) {
     touch.touchDelta = {coordinateDelta(x, touch.lastEvent.x), coordinateDelta(y, touch.lastEvent.y)};
 }
@@ -37,8 +43,8 @@ void endGesture(EffectState& state, TouchState& touch) {
 
 void handleTouch(EffectState& state, TouchState& touch, int32_t x, int32_t y, int32_t action,
                  float pressure) {
-    touch.pressureFactor =
-        pressure > 0.0f ? static_cast<float>(0.2 + static_cast<double>(pressure) * pressure) : 0.0f;
+    const float p = pressure > maxPressure ? maxPressure : pressure;
+    touch.pressureFactor = p > 0.0f ? static_cast<float>(0.2 + static_cast<double>(p) * p) : 0.0f;
     touch.touchX = x;
     touch.touchY = y;
     state.inkVisibility = 1.0f;

@@ -36,11 +36,17 @@ int32_t takeCoordinate(FuzzInput& in, int32_t side) {
     return in.takeInRange(-40, (side > 0 ? side : 0) + 40);
 }
 
-void checkInvariants(const TouchState& touch) {
+// The gesture values stay in their ranges, and whatever the host sends, the
+// flow stays finite: a NaN or infinite velocity would never leave the field.
+void checkInvariants(const EffectState& state, const TouchState& touch) {
     const bool sane = touch.gestureState >= gestureIdle && touch.gestureState <= gestureDragging &&
                       touch.dragClass >= -1 && touch.dragClass <= 2 && touch.pressFrames >= 0 &&
                       touch.dragFrames >= 0;
     if (!sane) std::abort();
+    const VectorGrid& v = state.velocityGrid;
+    if (!hasStorage(v)) return;
+    for (size_t k = 0; k < size_t(v.width) * v.height * 2; ++k)
+        if (!std::isfinite(v.data[k])) std::abort();
 }
 
 }  // namespace
@@ -83,7 +89,7 @@ int fuzzTouchSequence(const uint8_t* data, size_t size) {
                 if (in.takeBool()) rebuildGrids(*state);
                 break;
         }
-        checkInvariants(touch);
+        checkInvariants(*state, touch);
     }
     return 0;
 }

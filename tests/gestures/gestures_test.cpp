@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "jni/settings.h"
 #include "jni/touch_gestures.h"
@@ -168,6 +169,22 @@ TEST_F(Gestures, PressureFactor) {
             << c.pressure;
         EXPECT_NEAR(gTouch.pressureFactor, c.factor, 1e-6) << c.pressure;
     }
+}
+
+// A pressure beyond any sensor's (up to infinity) counts as 100: the slow-drag
+// sink built from it stays finite, and so does the flow (the touch fuzz
+// target found a pressure of 6.8e22 turning every velocity into NaN).
+TEST_F(Gestures, PressuresBeyondAnySensorCountAsAHundred) {
+    const float largest = static_cast<float>(0.2 + 100.0 * 100.0);
+    for (float pressure : {100.0f, 100.5f, 1e19f, 6.77e22f, std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::infinity()}) {
+        touch(10, 10, actionMove, pressure);
+        EXPECT_EQ(gTouch.pressureFactor, largest) << pressure;
+    }
+    touch(10, 10, actionMove, 99.0f);
+    EXPECT_EQ(gTouch.pressureFactor, static_cast<float>(0.2 + 99.0 * 99.0));
+    touch(10, 10, actionMove, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(gTouch.pressureFactor, 0.0f);
 }
 
 TEST_F(Gestures, TapWithoutMoveChangesOnlyTheLastAction) {
