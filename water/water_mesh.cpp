@@ -1,5 +1,5 @@
 // The flat water mesh: vertex positions column by column and the triangle
-// index list, four vertices and two grid squares at a time.
+// index list, four vertices and four grid squares at a time.
 #include "common/simd4.h"
 #include "water/water.h"
 #include "water/water_kernels.h"
@@ -11,7 +11,7 @@ using simd::u16x8;
 namespace {
 
 // Column 0, four vertices at a time: x = 0 x dx - W/2, y = H/2 - r x dy.
-void writeFirstColumn(float* positions, int32_t count, MeshSpacing s) {
+void writeFirstColumn(float* positions, int32_t count, int32_t numDetailsHeight, MeshSpacing s) {
     const f32x4 x = simd::splat(static_cast<float>(0) * s.dx - s.halfWidth);
     const f32x4 dy = simd::splat(s.dy), halfHeight = simd::splat(s.halfHeight), zero = simd::splat(0.0f);
     const i32x4 lanes{0, 1, 2, 3};
@@ -20,7 +20,7 @@ void writeFirstColumn(float* positions, int32_t count, MeshSpacing s) {
         f32x4 y = halfHeight - simd::toFloat(simd::splat(r) + lanes) * dy;
         simd::storeInterleaved3(positions + 3 * static_cast<int64_t>(r), x, y, zero);
     }
-    for (; r < count; ++r) writeVertex(positions, r, count, s);
+    for (; r < count; ++r) writeVertex(positions, r, numDetailsHeight, s);
 }
 
 // Column c >= 1 is column 0 with another x: copy column 0's records four
@@ -29,8 +29,8 @@ void writeFromFirstColumn(float* positions, int32_t column, int32_t count, int32
                           MeshSpacing s) {
     const int64_t first = static_cast<int64_t>(column) * numDetailsHeight;
     const i32x4 x = reinterpret_cast<i32x4>(simd::splat(static_cast<float>(column) * s.dx - s.halfWidth));
-    // The lanes of the three vectors of four (x, y, z) records that hold x:
-    // x x x x as bits where x goes, the copied y and z elsewhere.
+    // The lanes of the three vectors of four (x, y, z) records that hold x,
+    // and x's bits in those lanes (zero elsewhere); y and z are copied.
     const i32x4 xLanes0{-1, 0, 0, -1}, xLanes1{0, 0, -1, 0}, xLanes2{0, -1, 0, 0};
     const i32x4 x0 = x & xLanes0, x1 = x & xLanes1, x2 = x & xLanes2;
     const float* from = positions;
@@ -57,7 +57,7 @@ void writeFromFirstColumn(float* positions, int32_t column, int32_t count, int32
 void writeVerticesSimd(float* positions, int32_t vertexCount, int32_t numDetailsHeight, MeshSpacing s) {
     if (vertexCount <= 0) return;
     const int32_t height = numDetailsHeight;
-    writeFirstColumn(positions, vertexCount < height ? vertexCount : height, s);
+    writeFirstColumn(positions, vertexCount < height ? vertexCount : height, height, s);
     const int32_t columns = (vertexCount - 1) / height + 1;
     for (int32_t c = 1; c < columns; ++c) {
         const int64_t left = vertexCount - static_cast<int64_t>(c) * height;
