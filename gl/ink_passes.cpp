@@ -121,9 +121,15 @@ void inkStep(EffectState& state, const TouchState& touch) {
     // velocityBytes; the upload reads the bytes before the next step starts.
     joinSolverStep(state);
     if (state.velocityBytes != nullptr) {
+        // The rows are packed, 4 bytes a cell: with a host's unpack alignment
+        // of 8 an odd grid width would read padding past the buffer's end.
+        GLint hostAlignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &hostAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glBindTexture(GL_TEXTURE_2D, state.velocityTarget.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, state.velocityTarget.width,
                      state.velocityTarget.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, state.velocityBytes);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, hostAlignment);
     }
     startSolverStep(state, touch);
 

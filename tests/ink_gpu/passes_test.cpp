@@ -450,6 +450,29 @@ TEST_F(InkGpu, InkStepUploadsTheVelocityStartsAStepAndAdvects) {
     for (float v : readDensity(gEffect.inkTarget)) ASSERT_NEAR(v, 12.5f, 2.0f * mediumpPrecision(12.5f));
 }
 
+// An odd grid width (a 540 px surface has 45 cells) with the host's unpack
+// alignment at 8: the packed rows still arrive whole, and the host's
+// alignment is put back.
+TEST_F(InkGpu, VelocityUploadIgnoresTheHostsUnpackAlignment) {
+    joinSolverStep(gEffect);
+    applySettings(gEffect, gTouch, 540, 960, true);
+    buildGpuObjects(gEffect, true);
+    const int gw = gEffect.gridWidth;
+    const int gh = gEffect.gridHeight;
+    ASSERT_EQ(gw % 2, 1);
+    std::vector<uint8_t> bytes(size_t(gw) * gh * 4);
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = uint8_t(k * 7 % 251);
+    std::copy(bytes.begin(), bytes.end(), gEffect.velocityBytes);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    inkStep(gEffect, gTouch);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 8);
+    glBindFramebuffer(GL_FRAMEBUFFER, gEffect.velocityTarget.framebuffer);
+    EXPECT_EQ(readPixels(0, 0, gw, gh), bytes);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 TEST_F(InkGpu, InkStepWithoutVelocityBytesKeepsTheTexture) {
     uploadUniformVelocity(gEffect.velocityTarget, 1.0f, 2.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, gEffect.velocityTarget.framebuffer);
