@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/bench_counters.h"
 #include "ink/solver_passes.h"
 #include "ink/solver_step.h"
 
@@ -92,9 +93,8 @@ void timeSteps(benchmark::State& run, const EffectState& state, Step step) {
         benchmark::ClobberMemory();
     }
     const double cells = double(state.gridWidth) * state.gridHeight;
-    const auto perStep = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
-    run.counters["us_per_step"] = benchmark::Counter(1e-6, perStep);
-    run.counters["ns_per_cell"] = benchmark::Counter(cells * 1e-9, perStep);
+    reportTimePer(run, "step", 1.0);
+    reportTimePer(run, "cell", cells);
     run.SetLabel(run.range(2) ? "four-cell" : "single-cell");
 }
 

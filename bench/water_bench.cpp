@@ -7,16 +7,12 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_counters.h"
 #include "water/water.h"
 #include "water/water_kernels.h"
 
 namespace {
 
-// Reports "time_per_cell": seconds per cell, shown with an SI prefix (n = ns).
-void reportTimePerCell(benchmark::State& state, double cellsPerIteration) {
-    state.counters["time_per_cell"] = benchmark::Counter(
-        cellsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 using MeshFunction = void (*)(float*, uint16_t*, int32_t, int32_t, int32_t, int32_t, int32_t);
 
@@ -29,7 +25,7 @@ void meshBench(benchmark::State& state, MeshFunction build) {
         build(positions.data(), indices.data(), vertices, 1080, 1920, n, n);
         benchmark::ClobberMemory();
     }
-    reportTimePerCell(state, vertices);
+    reportTimePer(state, "cell", vertices);
 }
 
 void BM_InitWatersSimd(benchmark::State& state) { meshBench(state, initWaterMesh); }
@@ -65,7 +61,7 @@ void moveBench(benchmark::State& state, MoveFunction move) {
         }
     }
     if (!calm) state.SkipWithError("the calm test failed: the benchmark grid is not the intended one");
-    reportTimePerCell(state, static_cast<double>(n - 2) * (n - 2));
+    reportTimePer(state, "cell", static_cast<double>(n - 2) * (n - 2));
 }
 
 void BM_MoveSimd(benchmark::State& state) { moveBench(state, moveWater); }
@@ -83,7 +79,7 @@ void rippleBench(benchmark::State& state, RippleFunction ripple) {
         ripple(grid.data(), 1080, 1920, n, n, 0.0f, 0.0f, 1e-3f);
         benchmark::ClobberMemory();
     }
-    reportTimePerCell(state, 7.0 * 7.0);
+    reportTimePer(state, "cell", 7.0 * 7.0);
 }
 
 void BM_RippleSimd(benchmark::State& state) { rippleBench(state, rippleWater); }
