@@ -616,7 +616,7 @@ TEST(Export, OneColumnPacksEveryRowAndZeroTargetsWriteNothing) {
 }
 
 // A velocity grid left empty by a failed allocation packs nothing: the bytes
-// keep what they held (the spec'd loop would read the target's cells).
+// keep what they held (a loop over the target's cells would read past the empty grid).
 TEST(Export, EmptyGridLeavesTheBytes) {
     auto state = std::make_unique<EffectState>();
     OwnedVector grid(3, 3, 1.0f);

@@ -22,7 +22,7 @@ using Show = std::function<std::string(const PreviewOptions&)>;
 // Each option either takes a value (apply gets it) or is a switch (apply gets "").
 // apply returns "" on success, else what is wrong with the value; show, where
 // set, prints the option's value for the defaults in --help.
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     const char* valueName;  // null for a switch
     const char* help;
@@ -58,7 +58,7 @@ Show showInt(int PreviewOptions::*field) {
 // A float field anywhere inside the options (plain or in the shading record).
 using FloatField = float& (*)(PreviewOptions&);
 
-OptionSpec floatOption(const char* name, const char* help, FloatField field, float low, float high) {
+OptionEntry floatOption(const char* name, const char* help, FloatField field, float low, float high) {
     Apply apply = [field, low, high](PreviewOptions& o, const std::string& v) -> std::string {
         float parsed = 0;
         if (!parseFloat(v, parsed)) return "'" + v + "' is not a finite number";
@@ -72,7 +72,7 @@ OptionSpec floatOption(const char* name, const char* help, FloatField field, flo
         PreviewOptions copy = o;
         return formatFloat(field(copy));
     };
-    return OptionSpec{name, "F", help, apply, show};
+    return OptionEntry{name, "F", help, apply, show};
 }
 
 std::string parseSize(PreviewOptions& o, const std::string& v) {
@@ -129,8 +129,8 @@ std::string parseInkSwitch(PreviewOptions& o, const std::string& v) {
     return "";
 }
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionEntry>& optionTable() {
+    static const std::vector<OptionEntry> table = {
         {"background", "FILE", "background picture, PNG or JPEG (default: a generated lake at dusk)",
          pathInto(&PreviewOptions::backgroundPath)},
         {"alternate-background", "FILE",
@@ -226,15 +226,15 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
                 inlineValue = true;
             }
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : optionTable())
-            if (name == std::string("--") + s.name) spec = &s;
-        if (spec == nullptr) {
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : optionTable())
+            if (name == std::string("--") + s.name) entry = &s;
+        if (entry == nullptr) {
             result.kind = OptionsResult::Error;
             result.message = "unknown option '" + arg + "' (see --help)";
             return result;
         }
-        if (spec->valueName == nullptr) {
+        if (entry->valueName == nullptr) {
             if (inlineValue) {
                 result.kind = OptionsResult::Error;
                 result.message = "option " + name + " takes no value";
@@ -243,12 +243,12 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
         } else if (!inlineValue) {
             if (i + 1 >= argc) {
                 result.kind = OptionsResult::Error;
-                result.message = "option " + name + " needs a value: " + spec->valueName;
+                result.message = "option " + name + " needs a value: " + entry->valueName;
                 return result;
             }
             value = argv[++i];
         }
-        std::string problem = spec->apply(result.options, value);
+        std::string problem = entry->apply(result.options, value);
         if (!problem.empty()) {
             result.kind = OptionsResult::Error;
             result.message = "option " + name + ": " + problem;
@@ -265,7 +265,7 @@ std::string usageText(const char* program) {
                        "With no options it uses a generated background, water texture and touch\n"
                        "script (a tap, a slow drag, a press-and-hold, a fast swipe).\n\nOptions:\n";
     const PreviewOptions defaults;
-    for (const OptionSpec& s : optionTable()) {
+    for (const OptionEntry& s : optionTable()) {
         std::string left = std::string("  --") + s.name;
         if (s.valueName != nullptr) left += std::string(" ") + s.valueName;
         if (left.size() < 30) {
