@@ -45,7 +45,7 @@ TEST_P(Corpus, EveryKeptInputRunsClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Corpus,
-                         ::testing::Values(
+                         ::testing::Values(Target{"water", fuzzWaterCalls},
 #ifdef TIDEGLEAM_REPLAY_TOUCH
                                            Target{"touch", fuzzTouchSequence},
 #endif

@@ -4,7 +4,7 @@
 # the settings (GL for the mesh buffers, never called) with CPU stand-ins of
 # the GPU ink passes, so it joins only in full builds.
 set(fuzz_dir ${PROJECT_SOURCE_DIR}/fuzz)
-target_sources(${suite}_tests PRIVATE ${fuzz_dir}/targets/grids_target.cpp)
+target_sources(${suite}_tests PRIVATE ${fuzz_dir}/targets/water_target.cpp ${fuzz_dir}/targets/grids_target.cpp)
 target_include_directories(${suite}_tests PRIVATE ${fuzz_dir})
 target_compile_definitions(${suite}_tests PRIVATE TIDEGLEAM_FUZZ_CORPUS_DIR="${fuzz_dir}/corpus")
 if(NOT TIDEGLEAM_CPU_ONLY)
