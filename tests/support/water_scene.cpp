@@ -19,7 +19,7 @@ void uploadUniformTexture(int slot, uint8_t r, uint8_t g, uint8_t b) {
 }  // namespace
 
 void WaterScene::build() {
-    applySettings(gEffect, gTouch, width, height, true);
+    applySettings(gEffect, gTouch, surfaceWidth, surfaceHeight, true);
     prepareNewContext(gEffect);
     buildGpuObjects(gEffect, true);
     uploadUniformTexture(0, 40, 60, 80);
@@ -30,11 +30,11 @@ void WaterScene::build() {
     positions.assign(size_t(vertices) * 3, 0.0f);
     vertexHeights.assign(size_t(vertices) * 3, 0.0f);
     indices.assign(size_t(6) * (details - 1) * (details - 1), 0);
-    initWaterMesh(positions.data(), indices.data(), vertices, width, height, details, details);
+    initWaterMesh(positions.data(), indices.data(), vertices, surfaceWidth, surfaceHeight, details, details);
     // Model units are pixels, centred: an orthographic map onto the surface.
     for (float& m : mvp) m = 0.0f;
-    mvp[0] = 2.0f / width;
-    mvp[5] = 2.0f / height;
+    mvp[0] = 2.0f / surfaceWidth;
+    mvp[5] = 2.0f / surfaceHeight;
     mvp[10] = 1.0f;
     mvp[15] = 1.0f;
     shading = WaterShading{1.33f, 1.0f, 0.5f, 0.5f, 0.2f, 1.0f, 20.0f};
@@ -48,8 +48,8 @@ void WaterScene::frame(InkColor ink) {
                          static_cast<int32_t>(vertexHeights.size()),
                          static_cast<int32_t>(indices.size()),
                          mvp,
-                         width,
-                         height,
+                         surfaceWidth,
+                         surfaceHeight,
                          details,
                          details};
     runFrame(gEffect, gTouch, mesh, shading, ink, false);
