@@ -43,7 +43,9 @@ run_fuzz() {
 }
 
 run_build build
-run_build build-asan -DTIDEGLEAM_SANITIZE=address,undefined -DTIDEGLEAM_BENCHMARKS=OFF
+# GCC's undefined-behaviour group leaves out float-to-int conversions out of
+# range (a NaN reaching an index); the sanitizer build adds them.
+run_build build-asan -DTIDEGLEAM_SANITIZE=address,undefined,float-cast-overflow -DTIDEGLEAM_BENCHMARKS=OFF
 run_build build-tsan -DTIDEGLEAM_SANITIZE=thread -DTIDEGLEAM_BENCHMARKS=OFF
 run_build build-arm64 --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DTIDEGLEAM_CPU_ONLY=ON \
   -DTIDEGLEAM_BENCHMARKS=OFF

@@ -11,6 +11,7 @@
 
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
+#include "twin_checks.h"
 #include "ink/solver_passes.h"
 
 namespace {
@@ -74,18 +75,8 @@ struct OwnedGrid {
 using Scalars = OwnedGrid<ScalarGrid>;
 using Vectors = OwnedGrid<VectorGrid>;
 
-bool sameFloat(float a, float b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    uint32_t x, y;
-    std::memcpy(&x, &a, 4);
-    std::memcpy(&y, &b, 4);
-    return x == y;
-}
-
 void requireSameCells(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size()) std::abort();
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!sameFloat(a[i], b[i])) std::abort();
+    if (!sameFloats(a, b)) std::abort();
 }
 
 Vec2 texelOf(Size s) { return {1.0f / float(s.w > 0 ? s.w : 1), 1.0f / float(s.h > 0 ? s.h : 1)}; }

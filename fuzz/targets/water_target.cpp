@@ -10,6 +10,7 @@
 
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
+#include "twin_checks.h"
 #include "water/water.h"
 #include "water/water_checks.h"
 #include "water/water_kernels.h"
@@ -26,14 +27,6 @@ int32_t takeCount(FuzzInput& in, int32_t lo, int32_t hi) {
 }
 
 float takeFloat(FuzzInput& in, float usual) { return in.takeBool() ? in.take<float>() : usual; }
-
-bool sameBits(const void* a, const void* b, size_t bytes) { return std::memcmp(a, b, bytes) == 0; }
-
-bool sameFloats(const std::vector<float>& a, const std::vector<float>& b) {
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(std::isnan(a[i]) && std::isnan(b[i])) && !sameBits(&a[i], &b[i], 4)) return false;
-    return true;
-}
 
 // A host array of the given length (-1: a null array, which the checks are
 // given as -1 and which the JNI pin then refuses).
