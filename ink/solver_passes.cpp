@@ -44,8 +44,8 @@ inline f32x4 cellColumns(int32_t i) { return simd::toFloat(simd::splat(i) + lane
 struct AdvectionConstants {
     f32x4 timeStep, texelX, texelY, dissipation;
     f32x4 touchX, touchY, pixelX, shareX, shareY;
-    f32x4 lastColumn, lastRow, sourceWidth;
-    i32x4 secondLastColumnIndex, lastRowIndex, rowFloats;
+    f32x4 lastColumn, lastRow, sourceWidth, secondLastColumn;
+    i32x4 lastRowIndex, rowFloats;
 };
 
 inline float touchShare(int32_t dragMode) { return float(dragMode) - 1.5f; }
@@ -73,7 +73,9 @@ inline void advectCell(const AdvectVelocityProgram& p, const float* velocity, fl
 
 // The two horizontal corners of one source row for four lanes. Each lane reads
 // cells xs and xs + 1 with one load, xs = min(x0, w - 2): x1 = min(x0 + 1, w - 1)
-// is always xs + 1, and where x0 = w - 1 the left corner is that cell too.
+// is always xs + 1, and where x0 = w - 1 the left corner is that cell too (a
+// lane only there when the trace reaches the last column exactly).
+template <bool lastColumn>
 inline void cornerPairs(const float* source, const int32_t* offsets, i32x4 atLastColumn, f32x4& x0, f32x4& y0,
                         f32x4& x1, f32x4& y1) {
     x0 = simd::load(source + offsets[0]);
@@ -81,6 +83,7 @@ inline void cornerPairs(const float* source, const int32_t* offsets, i32x4 atLas
     x1 = simd::load(source + offsets[2]);
     y1 = simd::load(source + offsets[3]);
     simd::transpose(x0, y0, x1, y1);
+    if (!lastColumn) return;
     x0 = simd::select(atLastColumn, x1, x0);
     y0 = simd::select(atLastColumn, y1, y0);
 }
@@ -99,41 +102,45 @@ struct AdvectionRun {
     i32x4 atLastColumn[advectRunGroups];
 };
 
-// Trace-back of four cells from column i and the clamped bilinear position of
-// sampleBilinear. Float offsets are exact: the pass takes this body only for
+// Trace-back of four cells (columns: their indices as floats) and the clamped
+// bilinear position of sampleBilinear; returns the lanes at the last column.
+// Float offsets and indices are exact: the pass takes this body only for
 // sources of fewer than 2^23 cells.
-inline void traceFour(const AdvectionConstants& k, const float* velocity, int32_t i, f32x4 rowCentre,
-                      AdvectionRun& run, int32_t g) {
+inline i32x4 traceFour(const AdvectionConstants& k, const float* velocity, f32x4 columns, f32x4 rowCentre,
+                       AdvectionRun& run, int32_t g) {
     const f32x4 a = simd::load(velocity), b = simd::load(velocity + 4);
     const f32x4 vx = simd::evenLanes(a, b), vy = simd::oddLanes(a, b);
-    const f32x4 u = clampUnit((cellColumns(i) + 0.5f - k.timeStep * vx) * k.texelX);
+    const f32x4 u = clampUnit((columns + 0.5f - k.timeStep * vx) * k.texelX);
     const f32x4 v = clampUnit((rowCentre - k.timeStep * vy) * k.texelY);
     const f32x4 px = k.lastColumn * u, py = k.lastRow * v;
-    const i32x4 x0 = simd::truncToInt(px), y0 = simd::truncToInt(py);
-    run.fx[g] = px - simd::toFloat(x0);
-    run.fy[g] = py - simd::toFloat(y0);
-    const i32x4 xs = simd::min(x0, k.secondLastColumnIndex);
-    run.atLastColumn[g] = x0 > k.secondLastColumnIndex;
-    const i32x4 lower = simd::truncToInt((simd::toFloat(y0) * k.sourceWidth + simd::toFloat(xs)) * 2.0f);
+    const i32x4 y0 = simd::truncToInt(py);
+    const f32x4 x0 = simd::toFloat(simd::truncToInt(px)), y0f = simd::toFloat(y0);
+    run.fx[g] = px - x0;
+    run.fy[g] = py - y0f;
+    const i32x4 atLastColumn = x0 > k.secondLastColumn;
+    run.atLastColumn[g] = atLastColumn;
+    const f32x4 xs = simd::min(x0, k.secondLastColumn);
+    const i32x4 lower = simd::truncToInt((y0f * k.sourceWidth + xs) * 2.0f);
     simd::store(run.lower + g * 4, lower);
-    simd::store(run.upper + g * 4, lower + simd::select(y0 < k.lastRowIndex, k.rowFloats, simd::splat(0)));
+    simd::store(run.upper + g * 4, lower + ((y0 < k.lastRowIndex) & k.rowFloats));
+    return atLastColumn;
 }
 
-// The corner weights summed in sampleBilinear's order, the touch term, the
-// dissipation.
-template <bool touch>
+// The corner weights summed in sampleBilinear's order, the touch term (rows
+// that the touch disc reaches), the dissipation.
+template <bool touch, bool lastColumn>
 inline void blendFour(const float* source, const AdvectionConstants& k, const AdvectionRun& run, int32_t g,
-                      int32_t i, f32x4 rowCorner, float* out) {
+                      f32x4 columns, f32x4 rowCorner, float* out) {
     const f32x4 fx = run.fx[g], fy = run.fy[g];
     const f32x4 w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy);
     const f32x4 w01 = (1.0f - fx) * fy, w11 = fx * fy;
     f32x4 g00x, g00y, g10x, g10y, g01x, g01y, g11x, g11y;
-    cornerPairs(source, run.lower + g * 4, run.atLastColumn[g], g00x, g00y, g10x, g10y);
-    cornerPairs(source, run.upper + g * 4, run.atLastColumn[g], g01x, g01y, g11x, g11y);
+    cornerPairs<lastColumn>(source, run.lower + g * 4, run.atLastColumn[g], g00x, g00y, g10x, g10y);
+    cornerPairs<lastColumn>(source, run.upper + g * 4, run.atLastColumn[g], g01x, g01y, g11x, g11y);
     f32x4 sx = w00 * g00x + w10 * g10x + w01 * g01x + w11 * g11x;
     f32x4 sy = w00 * g00y + w10 * g10y + w01 * g01y + w11 * g11y;
     if (touch) {
-        const f32x4 ex = k.touchX - cellColumns(i) * k.pixelX;
+        const f32x4 ex = k.touchX - columns * k.pixelX;
         const f32x4 ey = k.touchY - rowCorner;
         const i32x4 near = ex * ex + ey * ey < 625.0f;
         sx = simd::select(near, sx + k.shareX, sx);
@@ -143,6 +150,13 @@ inline void blendFour(const float* source, const AdvectionConstants& k, const Ad
     sy = k.dissipation * sy;
     simd::store(out, simd::interleaveLow(sx, sy));
     simd::store(out + 4, simd::interleaveHigh(sx, sy));
+}
+
+template <bool touch, bool lastColumn>
+void blendRun(const float* source, const AdvectionConstants& k, const AdvectionRun& run, int32_t groups,
+              f32x4 columns, f32x4 rowCorner, float* out) {
+    for (int32_t g = 0; g < groups; ++g, columns += 4.0f)
+        blendFour<touch, lastColumn>(source, k, run, g, columns, rowCorner, out + g * 8);
 }
 
 template <bool touch>
@@ -166,7 +180,7 @@ void advectRows(const AdvectVelocityProgram& p, CellBody body) {
                                simd::splat(float(source.width - 1)),
                                simd::splat(float(source.height - 1)),
                                simd::splat(float(source.width)),
-                               simd::splat(source.width - 2),
+                               simd::splat(float(source.width - 2)),
                                simd::splat(source.height - 1),
                                simd::splat(source.width * 2)};
     AdvectionRun run;
@@ -174,13 +188,29 @@ void advectRows(const AdvectVelocityProgram& p, CellBody body) {
         const float* velocityRow = p.velocity.data + size_t(j) * width * 2;
         float* outRow = output.data + size_t(j) * width * 2;
         const f32x4 rowCentre = simd::splat(float(j) + 0.5f);
-        const f32x4 rowCorner = simd::splat(float(j) * p.cellToPixel.y);
+        const float rowCorner = float(j) * p.cellToPixel.y;
+        // ex * ex + ey * ey is at least ey * ey (or NaN): rows with
+        // !(ey * ey < 625) have no cell near the touch.
+        const float ey = p.touchPoint.y - rowCorner;
+        const bool touchRow = touch && ey * ey < 625.0f;
         for (int32_t first = 0; first < fourEnd; first += advectRunGroups * 4) {
             const int32_t groups = std::min(advectRunGroups, (fourEnd - first) / 4);
-            for (int32_t g = 0; g < groups; ++g)
-                traceFour(k, velocityRow + (first + g * 4) * 2, first + g * 4, rowCentre, run, g);
-            for (int32_t g = 0; g < groups; ++g)
-                blendFour<touch>(source.data, k, run, g, first + g * 4, rowCorner, outRow + (first + g * 4) * 2);
+            const f32x4 firstColumns = cellColumns(first);
+            i32x4 atLastColumn = simd::splat(0);
+            f32x4 columns = firstColumns;
+            for (int32_t g = 0; g < groups; ++g, columns += 4.0f)
+                atLastColumn |= traceFour(k, velocityRow + (first + g * 4) * 2, columns, rowCentre, run, g);
+            float* out = outRow + first * 2;
+            const f32x4 corner = simd::splat(rowCorner);
+            const bool lastColumn = simd::anyLane(atLastColumn);
+            if (touchRow && lastColumn)
+                blendRun<true, true>(source.data, k, run, groups, firstColumns, corner, out);
+            else if (touchRow)
+                blendRun<true, false>(source.data, k, run, groups, firstColumns, corner, out);
+            else if (lastColumn)
+                blendRun<false, true>(source.data, k, run, groups, firstColumns, corner, out);
+            else
+                blendRun<false, false>(source.data, k, run, groups, firstColumns, corner, out);
         }
         for (int32_t i = fourEnd; i < width; ++i) advectCell<touch>(p, velocityRow + i * 2, outRow + i * 2, i, j);
     }
@@ -204,6 +234,15 @@ inline float divergenceCell(const ComputeDivergenceProgram& p, int32_t i, int32_
     return r;
 }
 
+// ((top - bottom) + right - left) for cells i and i + 1 in lanes 0 and 2: the
+// interleaved rows loaded one float past the y (above, below) or x (right,
+// left) that each cell reads, so that no lane needs moving; lanes 1 and 3 are
+// spare.
+inline f32x4 divergencePair(const float* above, const float* below, const float* c) {
+    return ((simd::load(above + 1) - simd::load(below + 1)) + simd::load(c + 2)) - simd::load(c - 2);
+}
+
+template <bool nearSink>
 void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t first, int32_t end) {
     const int32_t width = p.output.width;
     const float* row = p.velocity.data + size_t(j) * width * 2;
@@ -217,12 +256,14 @@ void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t fir
     const f32x4 radius2 = simd::splat(p.sinkRadius * p.sinkRadius);
     const f32x4 strength = simd::splat(p.sinkStrength);
     for (int32_t i = first; i < end; i += 4) {
-        const float* c = row + i * 2;
-        const f32x4 right = simd::evenLanes(simd::load(c + 2), simd::load(c + 6));
-        const f32x4 left = simd::evenLanes(simd::load(c - 2), simd::load(c + 2));
-        const f32x4 top = simd::oddLanes(simd::load(above + i * 2), simd::load(above + i * 2 + 4));
-        const f32x4 bottom = simd::oddLanes(simd::load(below + i * 2), simd::load(below + i * 2 + 4));
-        const f32x4 r = ((top - bottom) + right - left) * scale;
+        const size_t c = size_t(i) * 2;
+        const f32x4 r = simd::evenLanes(divergencePair(above + c, below + c, row + c),
+                                        divergencePair(above + c + 4, below + c + 4, row + c + 4)) *
+                        scale;
+        if (!nearSink) {
+            simd::store(out + i, r);
+            continue;
+        }
         const f32x4 ex = centreX - cellColumns(i) * pixelX;
         const i32x4 inside = ex * ex + ey2 < radius2;
         simd::store(out + i, simd::select(inside, r - strength, r));
@@ -374,43 +415,101 @@ void computeDivergence(const ComputeDivergenceProgram& program, CellBody body) {
         if (interiorRow && out.width > 2) {
             row[0] = divergenceCell(program, 0, j);
             const int32_t end = fourCellEnd(1, out.width - 1, body);
-            divergenceRowFour(program, j, 1, end);
+            // ex * ex + ey * ey is at least ey * ey (or NaN): rows with
+            // !(ey * ey < radius * radius) have no cell inside the disc.
+            const float ey = program.sinkCenter.y - float(j) * program.cellToPixel.y;
+            if (ey * ey < program.sinkRadius * program.sinkRadius)
+                divergenceRowFour<true>(program, j, 1, end);
+            else
+                divergenceRowFour<false>(program, j, 1, end);
             i = end;
         }
         for (; i < out.width; ++i) row[i] = divergenceCell(program, i, j);
     }
 }
 
-void jacobiIteration(const JacobiProgram& program, CellBody body) {
+namespace {
+
+// What an iteration reads besides the pressure: alpha x divergence computed in
+// the cell (plain), computed and kept (fromZero, where the pressure is all +0
+// and so is every neighbour sum), or kept from an earlier iteration (weighted).
+enum class JacobiSource { plain, fromZero, weighted };
+
+template <JacobiSource source>
+void jacobiRows(const JacobiProgram& program, float* weighted, CellBody body) {
     const ScalarGrid& out = program.output;
-    if (!hasStorage(out)) return;
     const int32_t width = out.width, height = out.height;
-    const bool interior = width > 2 && height > 2 && sameCells(program.pressure, out) &&
-                          sameCells(program.divergence, out) && program.pressure.data != nullptr &&
-                          program.divergence.data != nullptr;
-    if (!interior) {
-        std::memset(out.data, 0, size_t(width) * height * sizeof(float));
-        return;
-    }
     std::memset(out.data, 0, size_t(width) * sizeof(float));
     std::memset(out.data + size_t(height - 1) * width, 0, size_t(width) * sizeof(float));
     const float alpha = program.alpha, inverseBeta = program.inverseBeta;
     const f32x4 alphaV = simd::splat(alpha), inverseBetaV = simd::splat(inverseBeta);
     const int32_t fourEnd = fourCellEnd(1, width - 1, body);
     for (int32_t j = 1; j < height - 1; ++j) {
-        const float* p = program.pressure.data + size_t(j) * width;
-        const float* d = program.divergence.data + size_t(j) * width;
-        float* o = out.data + size_t(j) * width;
+        const size_t row = size_t(j) * width;
+        const float* p = program.pressure.data + row;
+        const float* d = (source == JacobiSource::weighted ? weighted : program.divergence.data) + row;
+        float* w = source == JacobiSource::fromZero ? weighted + row : nullptr;
+        float* o = out.data + row;
         o[0] = 0.0f;
         o[width - 1] = 0.0f;
         int32_t i = 1;
         for (; i < fourEnd; i += 4) {
-            const f32x4 sum = simd::load(p + i - width) + simd::load(p + i + width) +
-                              simd::load(p + i + 1) + simd::load(p + i - 1) + alphaV * simd::load(d + i);
+            f32x4 term = simd::load(d + i);
+            if (source != JacobiSource::weighted) term = alphaV * term;
+            if (source == JacobiSource::fromZero) {
+                simd::store(w + i, term);
+                simd::store(o + i, (0.0f + term) * inverseBetaV);
+                continue;
+            }
+            const f32x4 sum = simd::load(p + i - width) + simd::load(p + i + width) + simd::load(p + i + 1) +
+                              simd::load(p + i - 1) + term;
             simd::store(o + i, sum * inverseBetaV);
         }
-        for (; i < width - 1; ++i) o[i] = jacobiCell(p + i, d + i, width, alpha, inverseBeta);
+        for (; i < width - 1; ++i) {
+            if (source == JacobiSource::plain) {
+                o[i] = jacobiCell(p + i, d + i, width, alpha, inverseBeta);
+                continue;
+            }
+            const float term = source == JacobiSource::weighted ? d[i] : alpha * d[i];
+            if (source == JacobiSource::fromZero) {
+                w[i] = term;
+                o[i] = (0.0f + term) * inverseBeta;
+            } else {
+                o[i] = (p[i - width] + p[i + width] + p[i + 1] + p[i - 1] + term) * inverseBeta;
+            }
+        }
     }
+}
+
+bool jacobiInterior(const JacobiProgram& program) {
+    const ScalarGrid& out = program.output;
+    return out.width > 2 && out.height > 2 && sameCells(program.pressure, out) &&
+           sameCells(program.divergence, out) && program.pressure.data != nullptr &&
+           program.divergence.data != nullptr;
+}
+
+}  // namespace
+
+void jacobiIteration(const JacobiProgram& program, CellBody body) {
+    const ScalarGrid& out = program.output;
+    if (!hasStorage(out)) return;
+    if (!jacobiInterior(program)) {
+        std::memset(out.data, 0, size_t(out.width) * out.height * sizeof(float));
+        return;
+    }
+    jacobiRows<JacobiSource::plain>(program, nullptr, body);
+}
+
+void jacobiIterationWeighted(const JacobiProgram& program, const ScalarGrid& weighted, bool fromZeroPressure) {
+    const ScalarGrid& out = program.output;
+    if (!hasStorage(weighted) || !sameCells(weighted, out) || !jacobiInterior(program)) {
+        jacobiIteration(program);
+        return;
+    }
+    if (fromZeroPressure)
+        jacobiRows<JacobiSource::fromZero>(program, weighted.data, CellBody::fourCell);
+    else
+        jacobiRows<JacobiSource::weighted>(program, weighted.data, CellBody::fourCell);
 }
 
 void subtractGradient(const SubtractGradientProgram& program, CellBody body) {

@@ -21,6 +21,13 @@ void computeDivergence(const ComputeDivergenceProgram& program, CellBody body = 
 // The interior stays 0 unless pressure and divergence have output's size.
 void jacobiIteration(const JacobiProgram& program, CellBody body = CellBody::fourCell);
 
+// The step's iterations with alpha x divergence computed once, each
+// bit-identical to jacobiIteration's four-cell body. fromZeroPressure: the
+// pressure is all +0 (not read); the weighted divergence is written into
+// weighted (output's size) for the later iterations, which read it instead of
+// program.divergence. Without a weighted grid of output's size: jacobiIteration.
+void jacobiIterationWeighted(const JacobiProgram& program, const ScalarGrid& weighted, bool fromZeroPressure);
+
 // Subtracts the scaled pressure gradient: writes every cell of program.output;
 // nothing when a grid has no storage.
 void subtractGradient(const SubtractGradientProgram& program, CellBody body = CellBody::fourCell);

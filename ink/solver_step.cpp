@@ -135,6 +135,10 @@ int runSolverStepWith(EffectState& state, CellBody body) {
         clearGrid(state.pressureGrid);
         JacobiProgram& jacobi = state.fluid.jacobi;
         const Vec2 exactTexel{float(1.0 / double(in.gridWidth)), float(1.0 / double(in.gridHeight))};
+        // The velocity scratch is free from the advection's swap to the
+        // gradient, which overwrites it: it keeps alpha x divergence.
+        const ScalarGrid weighted{state.velocityScratch.data, state.velocityScratch.width,
+                                  state.velocityScratch.height};
         for (int32_t iteration = 0; iteration < in.jacobiIterations; ++iteration) {
             jacobi.output = state.pressureScratch;
             jacobi.pressure = state.pressureGrid;
@@ -142,7 +146,10 @@ int runSolverStepWith(EffectState& state, CellBody body) {
             jacobi.alpha = -(in.cellSize * in.cellSize);
             jacobi.inverseBeta = 0.25f;
             jacobi.texelSize = exactTexel;
-            jacobiIteration(jacobi, body);
+            if (body == CellBody::fourCell)
+                jacobiIterationWeighted(jacobi, weighted, iteration == 0);
+            else
+                jacobiIteration(jacobi, body);
             swapGrids(state.pressureGrid, state.pressureScratch);
         }
 

@@ -2,9 +2,14 @@
 // of its inputs, joined, and its edge-test results applied after the join.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "ink/solver_passes.h"
 #include "ink/solver_step.h"
@@ -210,6 +215,49 @@ TEST(SolverStep, WholeStepAfterAFastDrag) {
             const double decoded = bytes[k * 4 + axis * 2] + bytes[k * 4 + axis * 2 + 1] / 255.0 - 127.0;
             ASSERT_LE(std::fabs(decoded - c), 1.0 / 255.0 + 1e-5) << k;  // float rounding of c + 127
         }
+}
+
+// The step with the four-cell bodies (and the weighted divergence kept across
+// its Jacobi iterations) leaves every grid and byte as the single-cell step
+// does, for each drag mode, on grids whose width is and is not a multiple of 4.
+TEST(SolverStep, FourCellStepMatchesSingleCellStep) {
+    for (const int32_t size : {0, 1}) {
+        const int32_t width = size ? 1080 : 444, height = size ? 1920 : 636;
+        for (const int32_t dragMode : {-1, 0, 1, 2}) {
+            StepFixture wide(width, height), single(width, height);
+            std::mt19937 rng(uint32_t(21 + dragMode));
+            std::vector<float> flow(size_t(wide.state->gridWidth) * wide.state->gridHeight * 2);
+            fillRandom(flow, rng, 30.0f);
+            for (StepFixture* f : {&wide, &single}) {
+                EffectState& s = *f->state;
+                std::copy(flow.begin(), flow.end(), s.velocityGrid.data);
+                s.dragMode = dragMode;
+                s.sinkStrength = FastDragPreset.sinkStrength;
+                s.inkRadius = FastDragPreset.inkRadius;
+                const int32_t segment[4] = {width / 2 - 90, height / 2 + 60, width / 2, height / 2};
+                std::copy(segment, segment + 4, s.dragSegment);
+                f->touch.touchDelta = {90, -60};
+                s.solverInputs = captureSolverInputs(s, f->touch);
+            }
+            for (int k = 0; k < 3; ++k) {
+                std::srand(7u + k);
+                runSolverStepWith(*wide.state, CellBody::fourCell);
+                std::srand(7u + k);
+                runSolverStepWith(*single.state, CellBody::single);
+            }
+            const EffectState &a = *wide.state, &b = *single.state;
+            const size_t cells = size_t(a.gridWidth) * a.gridHeight;
+            auto floats = [](const float* data, size_t n) { return std::vector<float>(data, data + n); };
+            const std::string where = std::to_string(width) + " px, drag mode " + std::to_string(dragMode);
+            EXPECT_TRUE(sameBits(floats(b.velocityGrid.data, cells * 2), floats(a.velocityGrid.data, cells * 2)))
+                << where;
+            EXPECT_TRUE(sameBits(floats(b.pressureGrid.data, cells), floats(a.pressureGrid.data, cells))) << where;
+            EXPECT_TRUE(sameBits(floats(b.divergenceGrid.data, cells), floats(a.divergenceGrid.data, cells)))
+                << where;
+            ASSERT_NE(a.velocityBytes, nullptr);
+            EXPECT_EQ(std::memcmp(a.velocityBytes, b.velocityBytes, cells * 4), 0) << where;
+        }
+    }
 }
 
 // A surface under 12 px: grids of 0 cells, every pass writes nothing, the
