@@ -117,15 +117,22 @@ void BM_Divergence(benchmark::State& run) {
     timeSteps(run, *state, [&] { computeDivergence(state->fluid.computeDivergence, bodyOf(run)); });
 }
 
-// The ten iterations of one step, with their swaps.
+// The ten iterations of one step, with their swaps; the four-cell body as the
+// step runs it: all ten from a zero pressure in one sweep, alpha x divergence
+// kept in the velocity scratch.
 void BM_JacobiTen(benchmark::State& run) {
     auto state = benchState(run);
     JacobiProgram& p = state->fluid.jacobi;
+    const ScalarGrid weighted{state->velocityScratch.data, state->gridWidth, state->gridHeight};
     timeSteps(run, *state, [&] {
+        if (bodyOf(run) == CellBody::fourCell) {
+            solvePressureFromZero(p, state->pressureGrid, state->pressureScratch, weighted, 10);
+            return;
+        }
         for (int k = 0; k < 10; ++k) {
             p.output = state->pressureScratch;
             p.pressure = state->pressureGrid;
-            jacobiIteration(p, bodyOf(run));
+            jacobiIteration(p, CellBody::single);
             swapGrids(state->pressureGrid, state->pressureScratch);
         }
     });

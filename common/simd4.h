@@ -73,6 +73,15 @@ inline u16x8 narrowTo16(i32x4 a, i32x4 b) {
     const i32x8 both = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
     return __builtin_convertvector(both, u16x8);
 }
+// The lanes of a, then of b, as 16-bit lanes, for lanes within -32768 ... 32767:
+// one packssdw on SSE2 (which saturates other values; elsewhere they wrap).
+inline u16x8 narrowSmallTo16(i32x4 a, i32x4 b) {
+#if defined(__SSE2__)
+    return reinterpret_cast<u16x8>(_mm_packs_epi32(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+#else
+    return narrowTo16(a, b);
+#endif
+}
 inline u16x8 splat(uint16_t v) { return u16x8{v, v, v, v, v, v, v, v}; }
 inline void store(uint16_t* p, u16x8 v) { std::memcpy(p, &v, sizeof v); }
 

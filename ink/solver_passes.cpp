@@ -102,15 +102,15 @@ struct AdvectionRun {
     i32x4 atLastColumn[advectRunGroups];
 };
 
-// Trace-back of four cells (columns: their indices as floats) and the clamped
+// Trace-back of four cells (centres: their column centres i + 0.5) and the clamped
 // bilinear position of sampleBilinear; returns the lanes at the last column.
 // Float offsets and indices are exact: the pass takes this body only for
 // sources of fewer than 2^23 cells.
-inline i32x4 traceFour(const AdvectionConstants& k, const float* velocity, f32x4 columns, f32x4 rowCentre,
+inline i32x4 traceFour(const AdvectionConstants& k, const float* velocity, f32x4 centres, f32x4 rowCentre,
                        AdvectionRun& run, int32_t g) {
     const f32x4 a = simd::load(velocity), b = simd::load(velocity + 4);
     const f32x4 vx = simd::evenLanes(a, b), vy = simd::oddLanes(a, b);
-    const f32x4 u = clampUnit((columns + 0.5f - k.timeStep * vx) * k.texelX);
+    const f32x4 u = clampUnit((centres - k.timeStep * vx) * k.texelX);
     const f32x4 v = clampUnit((rowCentre - k.timeStep * vy) * k.texelY);
     const f32x4 px = k.lastColumn * u, py = k.lastRow * v;
     const i32x4 y0 = simd::truncToInt(py);
@@ -164,7 +164,8 @@ void advectRows(const AdvectVelocityProgram& p, CellBody body) {
     const VectorGrid& output = p.output;
     const VectorGrid& source = p.source;
     const int32_t width = output.width;
-    const bool wide = hasStorage(source) && source.width >= 2 &&
+    // Column centres counted up by 4 stay exact below 2^22 columns.
+    const bool wide = hasStorage(source) && source.width >= 2 && width < (1 << 22) &&
                       int64_t(source.width) * source.height < (int64_t(1) << 23);
     const int32_t fourEnd = fourCellEnd(0, width, wide ? body : CellBody::single);
     const float share = touchShare(p.dragMode);
@@ -197,9 +198,9 @@ void advectRows(const AdvectVelocityProgram& p, CellBody body) {
             const int32_t groups = std::min(advectRunGroups, (fourEnd - first) / 4);
             const f32x4 firstColumns = cellColumns(first);
             i32x4 atLastColumn = simd::splat(0);
-            f32x4 columns = firstColumns;
-            for (int32_t g = 0; g < groups; ++g, columns += 4.0f)
-                atLastColumn |= traceFour(k, velocityRow + (first + g * 4) * 2, columns, rowCentre, run, g);
+            f32x4 centres = firstColumns + 0.5f;
+            for (int32_t g = 0; g < groups; ++g, centres += 4.0f)
+                atLastColumn |= traceFour(k, velocityRow + (first + g * 4) * 2, centres, rowCentre, run, g);
             float* out = outRow + first * 2;
             const f32x4 corner = simd::splat(rowCorner);
             const bool lastColumn = simd::anyLane(atLastColumn);
@@ -366,21 +367,19 @@ inline f32x4 packedOffset(f32x4 c) {
 }
 
 // Packs four cells (x0 y0 x1 y1, x2 y2 x3 y3) into their sixteen bytes: per
-// component the high byte then the low byte, as one 16-bit word each.
+// component the high byte then the low byte, as one 16-bit word each. Both
+// bytes lie in 0 ... 254, so they narrow to 16-bit lanes before they combine.
 inline void packFourCells(f32x4 first, f32x4 second, uint8_t* bytes) {
-    i32x4 words[2];
-    const f32x4 halves[2] = {first, second};
-    for (int h = 0; h < 2; ++h) {
-        const f32x4 v = packedOffset(halves[h]);
-        const i32x4 high = simd::truncToInt(v);
-        const i32x4 low = simd::truncToInt((v - simd::toFloat(high)) * 255.0f);
+    const f32x4 v0 = packedOffset(first), v1 = packedOffset(second);
+    const i32x4 high0 = simd::truncToInt(v0), high1 = simd::truncToInt(v1);
+    const i32x4 low0 = simd::truncToInt((v0 - simd::toFloat(high0)) * 255.0f);
+    const i32x4 low1 = simd::truncToInt((v1 - simd::toFloat(high1)) * 255.0f);
+    const simd::u16x8 high = simd::narrowSmallTo16(high0, high1), low = simd::narrowSmallTo16(low0, low1);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        words[h] = high | (low << 8);
+    const simd::u16x8 packed = high | (low << 8);
 #else
-        words[h] = (high << 8) | low;
+    const simd::u16x8 packed = (high << 8) | low;
 #endif
-    }
-    const simd::u16x8 packed = simd::narrowTo16(words[0], words[1]);
     std::memcpy(bytes, &packed, sizeof packed);
 }
 
@@ -432,60 +431,59 @@ namespace {
 
 // What an iteration reads besides the pressure: alpha x divergence computed in
 // the cell (plain), computed and kept (fromZero, where the pressure is all +0
-// and so is every neighbour sum), or kept from an earlier iteration (weighted).
+// and so is every neighbour sum: +0 + x is x but for x = -0, as in the full
+// sum), or kept from an earlier iteration (weighted).
 enum class JacobiSource { plain, fromZero, weighted };
 
+struct JacobiRow {
+    const float* pressure;  // the row's cells in the iterate before
+    const float* divergence;  // or alpha x divergence (weighted)
+    float* weighted;          // fromZero: receives alpha x divergence
+    float* output;
+};
+
+// One interior row: columns 1 ... width - 2 from four-cell groups up to
+// fourEnd, single cells after; columns 0 and width - 1 are 0.
 template <JacobiSource source>
-void jacobiRows(const JacobiProgram& program, float* weighted, CellBody body) {
-    const ScalarGrid& out = program.output;
-    const int32_t width = out.width, height = out.height;
-    std::memset(out.data, 0, size_t(width) * sizeof(float));
-    std::memset(out.data + size_t(height - 1) * width, 0, size_t(width) * sizeof(float));
-    const float alpha = program.alpha, inverseBeta = program.inverseBeta;
+void jacobiRow(const JacobiRow& row, int32_t width, int32_t fourEnd, float alpha, float inverseBeta) {
+    const float* p = row.pressure;
+    const float* d = row.divergence;
+    float* w = row.weighted;
+    float* o = row.output;
     const f32x4 alphaV = simd::splat(alpha), inverseBetaV = simd::splat(inverseBeta);
-    const int32_t fourEnd = fourCellEnd(1, width - 1, body);
-    for (int32_t j = 1; j < height - 1; ++j) {
-        const size_t row = size_t(j) * width;
-        const float* p = program.pressure.data + row;
-        const float* d = (source == JacobiSource::weighted ? weighted : program.divergence.data) + row;
-        float* w = source == JacobiSource::fromZero ? weighted + row : nullptr;
-        float* o = out.data + row;
-        o[0] = 0.0f;
-        o[width - 1] = 0.0f;
-        int32_t i = 1;
-        for (; i < fourEnd; i += 4) {
-            f32x4 term = simd::load(d + i);
-            if (source != JacobiSource::weighted) term = alphaV * term;
-            if (source == JacobiSource::fromZero) {
-                simd::store(w + i, term);
-                simd::store(o + i, (0.0f + term) * inverseBetaV);
-                continue;
-            }
-            const f32x4 sum = simd::load(p + i - width) + simd::load(p + i + width) + simd::load(p + i + 1) +
-                              simd::load(p + i - 1) + term;
-            simd::store(o + i, sum * inverseBetaV);
+    o[0] = 0.0f;
+    o[width - 1] = 0.0f;
+    int32_t i = 1;
+    for (; i < fourEnd; i += 4) {
+        f32x4 term = simd::load(d + i);
+        if (source != JacobiSource::weighted) term = alphaV * term;
+        if (source == JacobiSource::fromZero) {
+            simd::store(w + i, term);
+            simd::store(o + i, (0.0f + term) * inverseBetaV);
+            continue;
         }
-        for (; i < width - 1; ++i) {
-            if (source == JacobiSource::plain) {
-                o[i] = jacobiCell(p + i, d + i, width, alpha, inverseBeta);
-                continue;
-            }
-            const float term = source == JacobiSource::weighted ? d[i] : alpha * d[i];
-            if (source == JacobiSource::fromZero) {
-                w[i] = term;
-                o[i] = (0.0f + term) * inverseBeta;
-            } else {
-                o[i] = (p[i - width] + p[i + width] + p[i + 1] + p[i - 1] + term) * inverseBeta;
-            }
+        const f32x4 sum = simd::load(p + i - width) + simd::load(p + i + width) + simd::load(p + i + 1) +
+                          simd::load(p + i - 1) + term;
+        simd::store(o + i, sum * inverseBetaV);
+    }
+    for (; i < width - 1; ++i) {
+        if (source == JacobiSource::plain) {
+            o[i] = jacobiCell(p + i, d + i, width, alpha, inverseBeta);
+            continue;
+        }
+        const float term = source == JacobiSource::weighted ? d[i] : alpha * d[i];
+        if (source == JacobiSource::fromZero) {
+            w[i] = term;
+            o[i] = (0.0f + term) * inverseBeta;
+        } else {
+            o[i] = (p[i - width] + p[i + width] + p[i + 1] + p[i - 1] + term) * inverseBeta;
         }
     }
 }
 
-bool jacobiInterior(const JacobiProgram& program) {
-    const ScalarGrid& out = program.output;
-    return out.width > 2 && out.height > 2 && sameCells(program.pressure, out) &&
-           sameCells(program.divergence, out) && program.pressure.data != nullptr &&
-           program.divergence.data != nullptr;
+void clearBorderRows(const ScalarGrid& grid) {
+    std::memset(grid.data, 0, size_t(grid.width) * sizeof(float));
+    std::memset(grid.data + size_t(grid.height - 1) * grid.width, 0, size_t(grid.width) * sizeof(float));
 }
 
 }  // namespace
@@ -493,23 +491,55 @@ bool jacobiInterior(const JacobiProgram& program) {
 void jacobiIteration(const JacobiProgram& program, CellBody body) {
     const ScalarGrid& out = program.output;
     if (!hasStorage(out)) return;
-    if (!jacobiInterior(program)) {
-        std::memset(out.data, 0, size_t(out.width) * out.height * sizeof(float));
+    const int32_t width = out.width, height = out.height;
+    const bool interior = width > 2 && height > 2 && sameCells(program.pressure, out) &&
+                          sameCells(program.divergence, out) && program.pressure.data != nullptr &&
+                          program.divergence.data != nullptr;
+    if (!interior) {
+        std::memset(out.data, 0, size_t(width) * height * sizeof(float));
         return;
     }
-    jacobiRows<JacobiSource::plain>(program, nullptr, body);
+    clearBorderRows(out);
+    const int32_t fourEnd = fourCellEnd(1, width - 1, body);
+    for (int32_t j = 1; j < height - 1; ++j) {
+        const size_t row = size_t(j) * width;
+        jacobiRow<JacobiSource::plain>(
+            {program.pressure.data + row, program.divergence.data + row, nullptr, out.data + row}, width, fourEnd,
+            program.alpha, program.inverseBeta);
+    }
 }
 
-void jacobiIterationWeighted(const JacobiProgram& program, const ScalarGrid& weighted, bool fromZeroPressure) {
-    const ScalarGrid& out = program.output;
-    if (!hasStorage(weighted) || !sameCells(weighted, out) || !jacobiInterior(program)) {
-        jacobiIteration(program);
-        return;
+bool solvePressureFromZero(const JacobiProgram& program, const ScalarGrid& pressure, const ScalarGrid& scratch,
+                           const ScalarGrid& weighted, int32_t iterations) {
+    const ScalarGrid& divergence = program.divergence;
+    const int32_t width = divergence.width, height = divergence.height;
+    if (!hasStorage(divergence) || width <= 2 || height <= 2 || !hasStorage(pressure) ||
+        !sameCells(pressure, divergence) || !hasStorage(scratch) || !sameCells(scratch, divergence) ||
+        !hasStorage(weighted) || !sameCells(weighted, divergence))
+        return false;
+    clearBorderRows(pressure);
+    clearBorderRows(scratch);
+    float* const iterates[2] = {pressure.data, scratch.data};
+    const int32_t fourEnd = fourCellEnd(1, width - 1, CellBody::fourCell);
+    const float alpha = program.alpha, inverseBeta = program.inverseBeta;
+    // Iteration t (1-based) computes row s - (t - 1) at step s, after
+    // iteration t - 1 has computed the row above it: each iteration finds the
+    // rows it reads complete, and overwrites (in the iterate before the one it
+    // reads) only rows that no later step reads.
+    const int64_t lastRow = height - 2;
+    for (int64_t s = 1; s <= lastRow + iterations - 1; ++s) {
+        for (int64_t t = std::max<int64_t>(1, s - lastRow + 1); t <= iterations && s - (t - 1) >= 1; ++t) {
+            const size_t row = size_t(s - (t - 1)) * width;
+            float* out = iterates[t % 2] + row;
+            if (t == 1)
+                jacobiRow<JacobiSource::fromZero>({nullptr, divergence.data + row, weighted.data + row, out}, width,
+                                                  fourEnd, alpha, inverseBeta);
+            else
+                jacobiRow<JacobiSource::weighted>({iterates[(t - 1) % 2] + row, weighted.data + row, nullptr, out},
+                                                  width, fourEnd, alpha, inverseBeta);
+        }
     }
-    if (fromZeroPressure)
-        jacobiRows<JacobiSource::fromZero>(program, weighted.data, CellBody::fourCell);
-    else
-        jacobiRows<JacobiSource::weighted>(program, weighted.data, CellBody::fourCell);
+    return true;
 }
 
 void subtractGradient(const SubtractGradientProgram& program, CellBody body) {

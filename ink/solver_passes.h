@@ -21,12 +21,17 @@ void computeDivergence(const ComputeDivergenceProgram& program, CellBody body = 
 // The interior stays 0 unless pressure and divergence have output's size.
 void jacobiIteration(const JacobiProgram& program, CellBody body = CellBody::fourCell);
 
-// The step's iterations with alpha x divergence computed once, each
-// bit-identical to jacobiIteration's four-cell body. fromZeroPressure: the
-// pressure is all +0 (not read); the weighted divergence is written into
-// weighted (output's size) for the later iterations, which read it instead of
-// program.divergence. Without a weighted grid of output's size: jacobiIteration.
-void jacobiIterationWeighted(const JacobiProgram& program, const ScalarGrid& weighted, bool fromZeroPressure);
+// The step's pressure solve: `iterations` Jacobi iterations of program (its
+// divergence, alpha and inverse beta) from the all-zero pressure in
+// `pressure` (not read), iterate t written into scratch for odd t and into
+// pressure for even t; each bit-identical to jacobiIteration's four-cell body
+// run once per iteration with the grids swapped in between. The iterations
+// advance together row by row, each one row behind the one before, so that
+// the rows they share stay in the cache; alpha x divergence is computed once,
+// into weighted. Returns false, writing nothing, unless the four grids have
+// one size of at least 3 x 3.
+bool solvePressureFromZero(const JacobiProgram& program, const ScalarGrid& pressure, const ScalarGrid& scratch,
+                           const ScalarGrid& weighted, int32_t iterations);
 
 // Subtracts the scaled pressure gradient: writes every cell of program.output;
 // nothing when a grid has no storage.

@@ -139,17 +139,17 @@ int runSolverStepWith(EffectState& state, CellBody body) {
         // gradient, which overwrites it: it keeps alpha x divergence.
         const ScalarGrid weighted{state.velocityScratch.data, state.velocityScratch.width,
                                   state.velocityScratch.height};
+        jacobi.divergence = state.divergenceGrid;
+        jacobi.alpha = -(in.cellSize * in.cellSize);
+        jacobi.inverseBeta = 0.25f;
+        jacobi.texelSize = exactTexel;
+        const bool solved = body == CellBody::fourCell && in.jacobiIterations > 0 &&
+                            solvePressureFromZero(jacobi, state.pressureGrid, state.pressureScratch, weighted,
+                                                  in.jacobiIterations);
         for (int32_t iteration = 0; iteration < in.jacobiIterations; ++iteration) {
             jacobi.output = state.pressureScratch;
             jacobi.pressure = state.pressureGrid;
-            jacobi.divergence = state.divergenceGrid;
-            jacobi.alpha = -(in.cellSize * in.cellSize);
-            jacobi.inverseBeta = 0.25f;
-            jacobi.texelSize = exactTexel;
-            if (body == CellBody::fourCell)
-                jacobiIterationWeighted(jacobi, weighted, iteration == 0);
-            else
-                jacobiIteration(jacobi, body);
+            if (!solved) jacobiIteration(jacobi, body);
             swapGrids(state.pressureGrid, state.pressureScratch);
         }
 

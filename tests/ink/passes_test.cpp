@@ -3,6 +3,7 @@
 // and the passes against the programs' evaluate on interior cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -312,6 +313,51 @@ TEST(Jacobi, InteriorIsEvaluateAndTheBorderStaysZero) {
             p.evaluate(cell, &expected);
             EXPECT_EQ(*out.at(i, j), expected) << i << ", " << j;
         }
+}
+
+// The whole solve in one sweep leaves both iterates as the iterations one at a
+// time with swaps do (the last in the grid its parity gives), for counts below
+// and above the grid's height.
+TEST(Jacobi, SolveFromZeroMatchesIterationsWithSwaps) {
+    std::mt19937 rng(15);
+    for (Size s : fieldSizes()) {
+        if (s.width < 3 || s.height < 3) continue;
+        for (int32_t iterations : {1, 2, 3, 10, 2 * s.height + 1}) {
+            OwnedScalar div(s.width, s.height);
+            fillRandom(div.cells, rng, 20.0f);
+            OwnedScalar pressure(s.width, s.height), scratch(s.width, s.height, 7.0f);
+            OwnedScalar weighted(s.width, s.height, 9.0f);
+            const JacobiProgram p = jacobi(pressure.grid, div.grid, scratch.grid);
+            ASSERT_TRUE(solvePressureFromZero(p, pressure.grid, scratch.grid, weighted.grid, iterations));
+
+            OwnedScalar single(s.width, s.height), singleScratch(s.width, s.height, 7.0f);
+            ScalarGrid a = single.grid, b = singleScratch.grid;
+            for (int32_t k = 0; k < iterations; ++k) {
+                jacobiIteration(jacobi(a, div.grid, b), CellBody::single);
+                std::swap(a, b);
+            }
+            // After an odd count the latest iterate is in the scratch.
+            const bool odd = iterations % 2 == 1;
+            const std::string where = describe(s) + ", " + std::to_string(iterations) + " iterations";
+            EXPECT_TRUE(sameBits(odd ? singleScratch.cells : single.cells, odd ? scratch.cells : pressure.cells))
+                << where;
+            EXPECT_TRUE(sameBits(odd ? single.cells : singleScratch.cells, odd ? pressure.cells : scratch.cells))
+                << where;
+            for (int32_t j = 1; j < s.height - 1; ++j)
+                for (int32_t i = 1; i < s.width - 1; ++i)
+                    EXPECT_EQ(*weighted.at(i, j), p.alpha * *div.at(i, j)) << where;
+        }
+    }
+}
+
+TEST(Jacobi, SolveFromZeroRefusesMismatchedGrids) {
+    OwnedScalar div(8, 6), pressure(8, 6, 3.0f), scratch(8, 6, 3.0f), weighted(8, 5, 3.0f), small(2, 6, 3.0f);
+    const JacobiProgram p = jacobi(pressure.grid, div.grid, scratch.grid);
+    EXPECT_FALSE(solvePressureFromZero(p, pressure.grid, scratch.grid, weighted.grid, 10));
+    EXPECT_FALSE(solvePressureFromZero(p, pressure.grid, small.grid, pressure.grid, 10));
+    EXPECT_FALSE(solvePressureFromZero(p, pressure.grid, ScalarGrid{}, pressure.grid, 10));
+    for (const auto* g : {&pressure, &scratch, &weighted})
+        for (float c : g->cells) EXPECT_EQ(c, 3.0f);
 }
 
 // Two rows (or two columns) have no interior: the iterate stays 0.

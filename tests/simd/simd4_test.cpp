@@ -169,6 +169,13 @@ TEST(Simd4, NarrowTo16KeepsTheLowHalves) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(expected[k], n[k]) << k;
 }
 
+TEST(Simd4, NarrowSmallTo16KeepsLanesInRange) {
+    const simd::i32x4 a{0, 1, 254, -1}, b{32767, -32768, 255, 12345};
+    const simd::u16x8 n = simd::narrowSmallTo16(a, b);
+    const uint16_t expected[8] = {0, 1, 254, 0xffff, 32767, 0x8000, 255, 12345};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(expected[k], n[k]) << k;
+}
+
 TEST(Simd4, AbsClearsOnlyTheSign) {
     std::vector<float> v = testFloats();
     for (size_t i = 0; i + 4 <= v.size(); i += 4) {
