@@ -157,6 +157,13 @@ int32_t moveWaterScalar(float* velocities, float* heights, int32_t firstColumn, 
 void rippleWaterScalar(float* grid, int32_t areaWidth, int32_t areaHeight, int32_t columns, int32_t rows,
                        float x, float y, float strength);
 
+// moveWater's SIMD body in the baseline instruction set (SSE2 on x86-64, where
+// moveWater itself runs the AVX encoding of the same sweep when the processor
+// has it), for the tests that hold the two to the same bits.
+int32_t moveWaterBaseline(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow,
+                          int32_t endColumn, int32_t endRow, int32_t rowStride, bool checkCalm, float damping,
+                          float waveSpeed);
+
 // The SIMD bodies of the mesh, for the tests that compare them one by one.
 void writeVerticesSimd(float* positions, int32_t vertexCount, int32_t numDetailsHeight, MeshSpacing s);
 void writeIndicesSimd(uint16_t* indices, int32_t numDetailsWidth, int32_t numDetailsHeight);

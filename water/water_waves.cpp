@@ -85,7 +85,7 @@ inline __attribute__((always_inline)) void sweepGroup(const Block& b, int64_t ro
 // only some of them). When checkCalm, returns whether a new velocity of the
 // row lies outside the calm limits.
 template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
-bool sweepRow(const Block& b, int64_t row) {
+inline __attribute__((always_inline)) bool sweepRow(const Block& b, int64_t row) {
     float* const v = b.velocities;
     float* const h = b.heights;
     const int64_t s = b.stride;
@@ -117,7 +117,7 @@ bool sweepRow(const Block& b, int64_t row) {
 
 // The velocity rows, with the calm test while it is still undecided.
 template <bool doHeight, bool doSmoothing>
-void sweepVelocityRow(const Block& b, int64_t row, bool checkCalm, bool& calm) {
+inline __attribute__((always_inline)) void sweepVelocityRow(const Block& b, int64_t row, bool checkCalm, bool& calm) {
     if (checkCalm && calm) {
         if (sweepRow<true, doHeight, doSmoothing, true>(b, row)) calm = false;
     } else {
@@ -125,10 +125,12 @@ void sweepVelocityRow(const Block& b, int64_t row, bool checkCalm, bool& calm) {
     }
 }
 
-}  // namespace
-
-int32_t moveWater(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow, int32_t endColumn,
-                  int32_t endRow, int32_t rowStride, bool checkCalm, float damping, float waveSpeed) {
+// The whole sweep, inlined into each entry point below so that each is
+// compiled for its own instruction set.
+inline __attribute__((always_inline)) int32_t sweepBlock(float* velocities, float* heights, int32_t firstColumn,
+                                                         int32_t firstRow, int32_t endColumn, int32_t endRow,
+                                                         int32_t rowStride, bool checkCalm, float damping,
+                                                         float waveSpeed) {
     if (firstRow >= endRow || firstColumn >= endColumn) return 1;
     const int32_t width = endColumn - firstColumn;
     const Block b{velocities,  heights,   rowStride,
@@ -147,4 +149,43 @@ int32_t moveWater(float* velocities, float* heights, int32_t firstColumn, int32_
     }
     sweepRow<false, false, true, false>(b, (end + 1) * s);
     return calm ? 1 : 0;
+}
+
+#if defined(__x86_64__)
+// The same four-lane sweep in the VEX encoding: the same operations in the
+// same order (so the same bits), but three-operand forms spare the register
+// copies that SSE2's two-operand forms need; about a tenth faster.
+__attribute__((target("avx"))) int32_t sweepBlockAvx(float* velocities, float* heights, int32_t firstColumn,
+                                                     int32_t firstRow, int32_t endColumn, int32_t endRow,
+                                                     int32_t rowStride, bool checkCalm, float damping,
+                                                     float waveSpeed) {
+    return sweepBlock(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride, checkCalm,
+                      damping, waveSpeed);
+}
+
+bool cpuHasAvx() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+#endif
+
+}  // namespace
+
+int32_t moveWaterBaseline(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow,
+                          int32_t endColumn, int32_t endRow, int32_t rowStride, bool checkCalm, float damping,
+                          float waveSpeed) {
+    return sweepBlock(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride, checkCalm, damping,
+                      waveSpeed);
+}
+
+int32_t moveWater(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow, int32_t endColumn,
+                  int32_t endRow, int32_t rowStride, bool checkCalm, float damping, float waveSpeed) {
+#if defined(__x86_64__)
+    static const bool avx = cpuHasAvx();
+    if (avx)
+        return sweepBlockAvx(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride, checkCalm,
+                             damping, waveSpeed);
+#endif
+    return moveWaterBaseline(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride, checkCalm,
+                             damping, waveSpeed);
 }

@@ -144,6 +144,25 @@ TEST(WaveSweep, HeightsBitIdenticalToTheGroupedOrder) {
     }
 }
 
+// moveWater may run another encoding of the sweep (AVX on x86-64 processors
+// that have it); the baseline body must give the same bits and result.
+TEST(WaveSweep, BaselineBodyBitIdenticalToMoveWater) {
+    uint32_t seed = 300;
+    for (const BlockCase& c : blockCases()) {
+        for (bool specials : {false, true}) {
+            Grids simd = randomGrids(c.stride, c.rows, seed++, specials), baseline = simd;
+            EXPECT_EQ(runSimd(simd, c, true),
+                      moveWaterBaseline(baseline.velocities.data(), baseline.heights.data(), c.firstColumn,
+                                        c.firstRow, c.endColumn, c.endRow, c.stride, true, c.damping,
+                                        c.waveSpeed));
+            for (size_t i = 0; i < simd.heights.size(); ++i) {
+                ASSERT_TRUE(sameFloat(baseline.heights[i], simd.heights[i])) << "cell " << i;
+                ASSERT_TRUE(sameFloat(baseline.velocities[i], simd.velocities[i])) << "cell " << i;
+            }
+        }
+    }
+}
+
 // On water of unit amplitude the grouped order differs from the strict one by
 // k x (the smoothing change of a left neighbour), a few hundredths at most.
 TEST(WaveSweep, HeightsCloseToTheStrictInPlaceOrder) {
