@@ -9,6 +9,12 @@
 // smoothed row above and the step-2 heights of its own row and of the row
 // below (taken from the register the height step has just computed). The rows
 // in flight stay in the first-level cache and each array is swept once.
+//
+// Lane 0 of a smoothing group needs the smoothed last cell of the group
+// before. Taken from that group's vector, it makes a chain of full smoothings
+// along the row; redone in scalar, it costs six more operations per group.
+// The row body therefore runs as pairs of interleaved runs of chained groups
+// (see sweepTwoRuns): two chains overlap, and one group in four is redone.
 #include "common/simd4.h"
 #include "water/water.h"
 #include "water/water_kernels.h"
@@ -29,10 +35,20 @@ struct Block {
     float smoothing;
 };
 
-// One group of four cells of each enabled step (see sweepRow).
-template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
+// How a group's smoothing gets its lane 0, the only lane whose left
+// neighbour is the smoothed last cell of the group before (`left`, lane 3).
+enum class LaneZero {
+    fixedUp,   // the vector ignores it; lane 0 is redone in scalar from left[3]
+    chained,   // the vector takes left[3] as lane 0's left neighbour
+    deferred,  // as fixedUp, but neither redone nor stored: finishDeferred does both later
+};
+
+// One group of four cells of each enabled step (see sweepRow). `left` is the
+// smoothing's vector of the group before on entry and this group's on return
+// (lanes 1 to 3 exact in every mode, lane 0 exact when chained).
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, LaneZero laneZero>
 inline __attribute__((always_inline)) void sweepGroup(const Block& b, int64_t row, int64_t c, f32x4& largest,
-                                                      float& leftOfGroup) {
+                                                      f32x4& left) {
     float* const v = b.velocities;
     float* const h = b.heights;
     const int64_t s = b.stride;
@@ -61,22 +77,67 @@ inline __attribute__((always_inline)) void sweepGroup(const Block& b, int64_t ro
     if (doSmoothing) {
         // The group reads all its inputs before it writes: lanes 1 to 3 take
         // their left neighbour's step-2 value, lane 0 the smoothed cell before
-        // the group. Lane 0 alone depends on the previous group; it is finished
-        // in scalar from that group's last lane as computed (not as stored), so
-        // no dependency chain runs along the row.
+        // the group.
         const int64_t i = row - 2 * s + c;
         if (!doHeight) below = simd::load(h + i + s);
-        f32x4 centre = simd::load(h + i);
-        f32x4 fourCentre = four * centre;
+        const f32x4 centre = simd::load(h + i);
+        const f32x4 above = simd::load(h + i - s);
+        const f32x4 right = simd::load(h + i + 1);
+        const f32x4 fourCentre = four * centre;
+        const f32x4 leftNeighbours =
+            laneZero == LaneZero::chained ? simd::slideIn(left, centre) : simd::rotateRight(centre);
         f32x4 smoothed =
-            centre + simd::splat(b.smoothing) * (simd::load(h + i - s) + simd::slideIn(centre, centre) +
-                                                 simd::load(h + i + 1) + below - fourCentre);
-        float lane0 =
-            centre[0] + b.smoothing * (h[i - s] + leftOfGroup + h[i + 1] + below[0] - fourCentre[0]);
-        leftOfGroup = smoothed[3];
-        smoothed[0] = lane0;
-        simd::store(h + i, smoothed);
+            centre + simd::splat(b.smoothing) * (above + leftNeighbours + right + below - fourCentre);
+        if (laneZero == LaneZero::fixedUp) {
+            float lane0 = centre[0] + b.smoothing * (above[0] + left[3] + right[0] + below[0] - fourCentre[0]);
+            left = smoothed;
+            smoothed[0] = lane0;
+        } else {
+            left = smoothed;
+        }
+        if (laneZero != LaneZero::deferred) simd::store(h + i, smoothed);
     }
+}
+
+// Lane 0 and the store of a deferred group at column c, once `before` (the
+// vector of the group before it) is known. Its inputs are still in memory
+// as the group read them: nothing has written its cells or the cell right
+// of lane 0 since.
+inline __attribute__((always_inline)) void finishDeferred(const Block& b, int64_t row, int64_t c, f32x4 smoothed,
+                                                          f32x4 before) {
+    float* const h = b.heights;
+    const int64_t s = b.stride;
+    const int64_t i = row - 2 * s + c;
+    const float centre = h[i];
+    smoothed[0] = centre + b.smoothing * (h[i - s] + before[3] + h[i + 1] + h[i + s] - 4.0f * centre);
+    simd::store(h + i, smoothed);
+}
+
+// 8 * runLength cells from column c as two runs of groups, interleaved in
+// program order so that their chains of lane-0 dependencies (one full
+// smoothing per group) overlap: the first run's first group is fixed up,
+// the second's deferred until the first run's last group is done, and every
+// other group chained. The second run's first cell keeps its step-2 value in
+// memory until then, as the first run's last group reads it.
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, int runLength>
+inline __attribute__((always_inline)) void sweepTwoRuns(const Block& b, int64_t row, int64_t c, f32x4& largest,
+                                                        f32x4& left) {
+    constexpr int64_t secondRun = 4 * runLength;
+    f32x4 firstLeft = left;
+    f32x4 secondLeft{};
+    sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::fixedUp>(b, row, c, largest, firstLeft);
+    sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::deferred>(b, row, c + secondRun, largest,
+                                                                                 secondLeft);
+    const f32x4 deferred = secondLeft;
+#pragma GCC unroll 8
+    for (int k = 1; k < runLength; ++k) {
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(b, row, c + 4 * k, largest,
+                                                                                    firstLeft);
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(
+            b, row, c + secondRun + 4 * k, largest, secondLeft);
+    }
+    if (doSmoothing) finishDeferred(b, row, c + secondRun, deferred, firstLeft);
+    left = secondLeft;
 }
 
 // One row step of the sweep: the velocity step on the row starting at
@@ -90,18 +151,18 @@ inline __attribute__((always_inline)) bool sweepRow(const Block& b, int64_t row)
     float* const h = b.heights;
     const int64_t s = b.stride;
     f32x4 largest = simd::splat(0.0f);  // of |new velocity|
-    // The smoothed cell left of the current smoothing group (at first the fixed
-    // cell left of the block).
-    float leftOfGroup = doSmoothing ? h[row - 2 * s + b.firstColumn - 1] : 0.0f;
+    // Lane 3: the smoothed cell left of the current smoothing group (at first
+    // the fixed cell left of the block).
+    f32x4 left = simd::splat(doSmoothing ? h[row - 2 * s + b.firstColumn - 1] : 0.0f);
     int64_t c = b.firstColumn;
-    for (; c + 16 <= b.bodyEnd; c += 16) {
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c, largest, leftOfGroup);
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 4, largest, leftOfGroup);
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 8, largest, leftOfGroup);
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 12, largest, leftOfGroup);
+    for (; c + 32 <= b.bodyEnd; c += 32)
+        sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 4>(b, row, c, largest, left);
+    if (c + 16 <= b.bodyEnd) {
+        sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 2>(b, row, c, largest, left);
+        c += 16;
     }
     for (; c < b.bodyEnd; c += 4)
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c, largest, leftOfGroup);
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::fixedUp>(b, row, c, largest, left);
     // The rest of each row one cell at a time, in the same step order.
     bool outside = false;
     for (c = b.bodyEnd; c < b.endColumn; ++c) {

@@ -198,16 +198,21 @@ TEST(WaveSweep, OnlyTheBlockIsWritten) {
 // One velocity outside the limits, anywhere in the block (also in a cell
 // handled one at a time), fails the calm test; exactly +-0.009 passes.
 TEST(WaveSweep, CalmTestSeesEveryCell) {
-    const BlockCase c{12, 6, 1, 1, 11, 5, 1.0f, 0.0f};  // width 10: groups and two single cells
-    for (int32_t r = c.firstRow; r < c.endRow; ++r)
-        for (int32_t col = c.firstColumn; col < c.endColumn; ++col)
-            for (float value : {0.009f, -0.009f, 0.0090001f, -0.0090001f}) {
-                Grids g{std::vector<float>(72, 0.0f), std::vector<float>(72, 0.0f)};
-                g.velocities[static_cast<size_t>(r) * c.stride + col] = value;
-                bool expectCalm = std::fabs(value) <= 0.009f;
-                EXPECT_EQ(expectCalm ? 1 : 0, runSimd(g, c, true)) << r << "," << col << " " << value;
-                EXPECT_EQ(1, runSimd(g, c, false));
-            }
+    // Width 10: groups and two single cells; width 58: the interleaved runs of
+    // 32 and 16 cells too.
+    const BlockCase blocks[] = {{12, 6, 1, 1, 11, 5, 1.0f, 0.0f}, {60, 5, 1, 1, 59, 4, 1.0f, 0.0f}};
+    for (const BlockCase& c : blocks) {
+        const size_t cells = static_cast<size_t>(c.stride) * c.rows;
+        for (int32_t r = c.firstRow; r < c.endRow; ++r)
+            for (int32_t col = c.firstColumn; col < c.endColumn; ++col)
+                for (float value : {0.009f, -0.009f, 0.0090001f, -0.0090001f}) {
+                    Grids g{std::vector<float>(cells, 0.0f), std::vector<float>(cells, 0.0f)};
+                    g.velocities[static_cast<size_t>(r) * c.stride + col] = value;
+                    bool expectCalm = std::fabs(value) <= 0.009f;
+                    EXPECT_EQ(expectCalm ? 1 : 0, runSimd(g, c, true)) << r << "," << col << " " << value;
+                    EXPECT_EQ(1, runSimd(g, c, false));
+                }
+    }
 }
 
 TEST(WaveSweep, NanVelocityPassesTheCalmTest) {
