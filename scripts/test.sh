@@ -24,6 +24,9 @@ run_build() {  # name, cmake options...
 # run. New inputs go to the build folder, never into fuzz/corpus/.
 run_fuzz() {
   local dir=build-fuzz seconds=${TIDEGLEAM_FUZZ_SECONDS:-30} binary target
+  # New heap blocks are left unfilled: a kernel that reads bytes nobody wrote
+  # then differs from its twin instead of matching it by chance.
+  local asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_malloc_fill_size=0
   echo "== $dir" >&2
   cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   cmake --build "$dir" -j "$jobs"
@@ -31,7 +34,7 @@ run_fuzz() {
     [ -x "$binary" ] || continue
     target=${binary##*/fuzz_}
     mkdir -p "$dir/corpus/$target" "$dir/findings"
-    if ! "$binary" "$dir/corpus/$target" "fuzz/corpus/$target" -max_total_time="$seconds" \
+    if ! ASAN_OPTIONS=$asan "$binary" "$dir/corpus/$target" "fuzz/corpus/$target" -max_total_time="$seconds" \
         -runs=100000000 -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
         -artifact_prefix="$dir/findings/$target-" >"$dir/$target.log" 2>&1; then
       tail -n 60 "$dir/$target.log" >&2
