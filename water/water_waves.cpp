@@ -14,7 +14,7 @@
 // before. Taken from that group's vector, it makes a chain of full smoothings
 // along the row; redone in scalar, it costs six more operations per group.
 // The row body therefore runs as pairs of interleaved runs of chained groups
-// (see sweepTwoRuns): two chains overlap, and one group in four is redone.
+// (see sweepTwoRuns): two chains overlap, and one group in six is redone.
 #include "common/simd4.h"
 #include "water/water.h"
 #include "water/water_kernels.h"
@@ -155,14 +155,19 @@ inline __attribute__((always_inline)) bool sweepRow(const Block& b, int64_t row)
     // the fixed cell left of the block).
     f32x4 left = simd::splat(doSmoothing ? h[row - 2 * s + b.firstColumn - 1] : 0.0f);
     int64_t c = b.firstColumn;
-    for (; c + 32 <= b.bodyEnd; c += 32)
+    for (; c + 48 <= b.bodyEnd; c += 48)
+        sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 6>(b, row, c, largest, left);
+    if (c + 32 <= b.bodyEnd) {
         sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 4>(b, row, c, largest, left);
+        c += 32;
+    }
     if (c + 16 <= b.bodyEnd) {
         sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 2>(b, row, c, largest, left);
         c += 16;
     }
+    // At most three groups left: chained too (a short chain, once a row).
     for (; c < b.bodyEnd; c += 4)
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::fixedUp>(b, row, c, largest, left);
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(b, row, c, largest, left);
     // The rest of each row one cell at a time, in the same step order.
     bool outside = false;
     for (c = b.bodyEnd; c < b.endColumn; ++c) {

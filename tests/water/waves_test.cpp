@@ -111,6 +111,10 @@ std::vector<BlockCase> blockCases() {
         for (int32_t rows : {1, 2, 3, 7})
             for (float damping : {0.94f, 0.98f})
                 cases.push_back({width + 5, rows + 4, 2, 1, 2 + width, 1 + rows, damping, 0.5f});
+    // Row bodies that take each length of interleaved runs (48, 32, 16 cells).
+    cases.push_back({24, 6, 1, 1, 21, 5, 0.98f, 0.5f});
+    cases.push_back({48, 7, 1, 1, 45, 6, 0.94f, 0.5f});
+    cases.push_back({112, 6, 1, 1, 111, 5, 0.98f, 0.5f});
     cases.push_back({64, 40, 1, 1, 63, 39, 0.94f, 0.25f});
     cases.push_back({70, 9, 3, 2, 66, 8, 0.9400001f, 1.0f});
     return cases;
@@ -198,9 +202,9 @@ TEST(WaveSweep, OnlyTheBlockIsWritten) {
 // One velocity outside the limits, anywhere in the block (also in a cell
 // handled one at a time), fails the calm test; exactly +-0.009 passes.
 TEST(WaveSweep, CalmTestSeesEveryCell) {
-    // Width 10: groups and two single cells; width 58: the interleaved runs of
-    // 32 and 16 cells too.
-    const BlockCase blocks[] = {{12, 6, 1, 1, 11, 5, 1.0f, 0.0f}, {60, 5, 1, 1, 59, 4, 1.0f, 0.0f}};
+    // Width 10: groups and two single cells; width 110: the interleaved runs of
+    // 48, 32 and 16 cells too.
+    const BlockCase blocks[] = {{12, 6, 1, 1, 11, 5, 1.0f, 0.0f}, {112, 5, 1, 1, 111, 4, 1.0f, 0.0f}};
     for (const BlockCase& c : blocks) {
         const size_t cells = static_cast<size_t>(c.stride) * c.rows;
         for (int32_t r = c.firstRow; r < c.endRow; ++r)
