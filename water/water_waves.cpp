@@ -38,106 +38,123 @@ struct Block {
 // How a group's smoothing gets its lane 0, the only lane whose left
 // neighbour is the smoothed last cell of the group before (`left`, lane 3).
 enum class LaneZero {
-    fixedUp,   // the vector ignores it; lane 0 is redone in scalar from left[3]
     chained,   // the vector takes left[3] as lane 0's left neighbour
-    deferred,  // as fixedUp, but neither redone nor stored: finishDeferred does both later
+    deferred,  // the vector ignores it, and the group is not stored: finishDeferred redoes lane 0 and stores
 };
 
-// One group of four cells of each enabled step (see sweepRow). `left` is the
-// smoothing's vector of the group before on entry and this group's on return
-// (lanes 1 to 3 exact in every mode, lane 0 exact when chained).
+// How many runs of chained groups each row body interleaves (see sweepRuns).
+constexpr int interleavedRuns = 3;
+
+// One group of four cells of each enabled step (see sweepRow). `h` and `v`
+// point at the group's first cell in the height step's row (the row above
+// the velocity step's, below the smoothing's). `left` is the smoothing's
+// vector of the group before on entry and this group's on return (lanes 1 to
+// 3 exact in both modes, lane 0 exact when chained).
 template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, LaneZero laneZero>
-inline __attribute__((always_inline)) void sweepGroup(const Block& b, int64_t row, int64_t c, f32x4& largest,
+inline __attribute__((always_inline)) void sweepGroup(const Block& b, float* h, float* v, f32x4& largest,
                                                       f32x4& left) {
-    float* const v = b.velocities;
-    float* const h = b.heights;
     const int64_t s = b.stride;
     const f32x4 four = simd::splat(4.0f);
     f32x4 oldAbove{};  // old heights of the height step's row
     if (doVelocity) {
-        const int64_t i = row + c;
-        oldAbove = simd::load(h + i - s);
-        f32x4 centre = simd::load(h + i);
+        float* const hv = h + s;
+        oldAbove = simd::load(h);
+        f32x4 centre = simd::load(hv);
         f32x4 lap =
-            oldAbove + simd::load(h + i - 1) + simd::load(h + i + 1) + simd::load(h + i + s) - four * centre;
-        f32x4 nv = (simd::load(v + i) + simd::splat(b.waveSpeed) * lap) * simd::splat(b.damping);
-        simd::store(v + i, nv);
+            oldAbove + simd::load(hv - 1) + simd::load(hv + 1) + simd::load(hv + s) - four * centre;
+        f32x4 nv = (simd::load(v + s) + simd::splat(b.waveSpeed) * lap) * simd::splat(b.damping);
+        simd::store(v + s, nv);
         // NaN lanes never win (NaN passes the calm test).
         if (checkCalm) largest = simd::max(simd::abs(nv), largest);
     }
     f32x4 below{};  // step-2 heights of the row below the smoothing row
     if (doHeight) {
-        const int64_t i = row - s + c;
-        if (!doVelocity) oldAbove = simd::load(h + i);
+        if (!doVelocity) oldAbove = simd::load(h);
         // t > 100 ? 100 : t, then t < -100 ? -100 : t, as min/max "a < b ? a : b".
-        below = simd::max(simd::splat(-heightLimit),
-                          simd::min(simd::splat(heightLimit), oldAbove + simd::load(v + i)));
-        simd::store(h + i, below);
+        below = simd::max(simd::splat(-heightLimit), simd::min(simd::splat(heightLimit), oldAbove + simd::load(v)));
+        simd::store(h, below);
     }
     if (doSmoothing) {
         // The group reads all its inputs before it writes: lanes 1 to 3 take
         // their left neighbour's step-2 value, lane 0 the smoothed cell before
         // the group.
-        const int64_t i = row - 2 * s + c;
-        if (!doHeight) below = simd::load(h + i + s);
-        const f32x4 centre = simd::load(h + i);
-        const f32x4 above = simd::load(h + i - s);
-        const f32x4 right = simd::load(h + i + 1);
-        const f32x4 fourCentre = four * centre;
+        float* const hs = h - s;
+        if (!doHeight) below = simd::load(h);
+        const f32x4 centre = simd::load(hs);
+        const f32x4 above = simd::load(hs - s);
+        const f32x4 right = simd::load(hs + 1);
         const f32x4 leftNeighbours =
             laneZero == LaneZero::chained ? simd::slideIn(left, centre) : simd::rotateRight(centre);
-        f32x4 smoothed =
-            centre + simd::splat(b.smoothing) * (above + leftNeighbours + right + below - fourCentre);
-        if (laneZero == LaneZero::fixedUp) {
-            float lane0 = centre[0] + b.smoothing * (above[0] + left[3] + right[0] + below[0] - fourCentre[0]);
-            left = smoothed;
-            smoothed[0] = lane0;
-        } else {
-            left = smoothed;
-        }
-        if (laneZero != LaneZero::deferred) simd::store(h + i, smoothed);
+        left = centre + simd::splat(b.smoothing) * (above + leftNeighbours + right + below - four * centre);
+        if (laneZero == LaneZero::chained) simd::store(hs, left);
     }
 }
 
-// Lane 0 and the store of a deferred group at column c, once `before` (the
-// vector of the group before it) is known. Its inputs are still in memory
-// as the group read them: nothing has written its cells or the cell right
-// of lane 0 since.
-inline __attribute__((always_inline)) void finishDeferred(const Block& b, int64_t row, int64_t c, f32x4 smoothed,
+// Lane 0 and the store of a deferred group (`h` as for sweepGroup), once
+// `before` (the vector of the group before it) is known. Its inputs are still
+// in memory as the group read them: nothing has written its cells or the cell
+// right of lane 0 since.
+inline __attribute__((always_inline)) void finishDeferred(const Block& b, const float* h, f32x4 smoothed,
                                                           f32x4 before) {
+    const int64_t s = b.stride;
+    float* const hs = const_cast<float*>(h) - s;
+    const float centre = hs[0];
+    smoothed[0] = centre + b.smoothing * (hs[-s] + before[3] + hs[1] + h[0] - 4.0f * centre);
+    simd::store(hs, smoothed);
+}
+
+// The row body from the cells at h and v (as for sweepGroup) as `runs` runs of
+// runGroups groups each, interleaved group by group in program order so that
+// their chains of lane-0 dependencies (one full smoothing per group) overlap.
+// The first run's first group is chained to `left`; every other run's first
+// group is deferred until the run before it is done, and every other group
+// chained: runs - 1 scalar fix-ups per row. A deferred group's first cell
+// keeps its step-2 value in memory until then, as the last group of the run
+// before reads it.
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, int runs>
+inline __attribute__((always_inline)) void sweepRuns(const Block& b, float* h, float* v, int64_t runGroups,
+                                                     f32x4& largest, f32x4& left) {
+    const int64_t runCells = 4 * runGroups;
+    float* hs[runs];
+    float* vs[runs];
+    f32x4 chain[runs];
+    f32x4 deferred[runs];
+    for (int j = 0; j < runs; ++j) {
+        hs[j] = h + j * runCells;
+        vs[j] = v + j * runCells;
+        chain[j] = j == 0 ? left : f32x4{};
+    }
+    sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(b, hs[0], vs[0], largest, chain[0]);
+    for (int j = 1; j < runs; ++j) {
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::deferred>(b, hs[j], vs[j], largest,
+                                                                                     chain[j]);
+        deferred[j] = chain[j];
+    }
+    for (int64_t k = 1; k < runGroups; ++k)
+        for (int j = 0; j < runs; ++j) {
+            hs[j] += 4;
+            vs[j] += 4;
+            sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(b, hs[j], vs[j], largest,
+                                                                                        chain[j]);
+        }
+    if (doSmoothing)
+        for (int j = 1; j < runs; ++j) finishDeferred(b, h + j * runCells, deferred[j], chain[j - 1]);
+    left = chain[runs - 1];
+}
+
+// One cell of each enabled step, one at a time in the same order (the cells
+// right of the row body).
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
+inline __attribute__((always_inline)) void sweepCell(const Block& b, int64_t row, int64_t c, bool& outside) {
+    float* const v = b.velocities;
     float* const h = b.heights;
     const int64_t s = b.stride;
-    const int64_t i = row - 2 * s + c;
-    const float centre = h[i];
-    smoothed[0] = centre + b.smoothing * (h[i - s] + before[3] + h[i + 1] + h[i + s] - 4.0f * centre);
-    simd::store(h + i, smoothed);
-}
-
-// 8 * runLength cells from column c as two runs of groups, interleaved in
-// program order so that their chains of lane-0 dependencies (one full
-// smoothing per group) overlap: the first run's first group is fixed up,
-// the second's deferred until the first run's last group is done, and every
-// other group chained. The second run's first cell keeps its step-2 value in
-// memory until then, as the first run's last group reads it.
-template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, int runLength>
-inline __attribute__((always_inline)) void sweepTwoRuns(const Block& b, int64_t row, int64_t c, f32x4& largest,
-                                                        f32x4& left) {
-    constexpr int64_t secondRun = 4 * runLength;
-    f32x4 firstLeft = left;
-    f32x4 secondLeft{};
-    sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::fixedUp>(b, row, c, largest, firstLeft);
-    sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::deferred>(b, row, c + secondRun, largest,
-                                                                                 secondLeft);
-    const f32x4 deferred = secondLeft;
-#pragma GCC unroll 8
-    for (int k = 1; k < runLength; ++k) {
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(b, row, c + 4 * k, largest,
-                                                                                    firstLeft);
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(
-            b, row, c + secondRun + 4 * k, largest, secondLeft);
+    if (doVelocity) {
+        float nv = stepVelocity(v, h, row + c, s, b.damping, b.waveSpeed);
+        if (checkCalm && outsideCalm(nv)) outside = true;
     }
-    if (doSmoothing) finishDeferred(b, row, c + secondRun, deferred, firstLeft);
-    left = secondLeft;
+    if (doHeight) stepHeight(v, h, row - s + c);
+    if (doSmoothing) smoothHeight(h, row - 2 * s + c, s, b.smoothing);
 }
 
 // One row step of the sweep: the velocity step on the row starting at
@@ -147,37 +164,29 @@ inline __attribute__((always_inline)) void sweepTwoRuns(const Block& b, int64_t 
 // row lies outside the calm limits.
 template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
 inline __attribute__((always_inline)) bool sweepRow(const Block& b, int64_t row) {
-    float* const v = b.velocities;
-    float* const h = b.heights;
     const int64_t s = b.stride;
     f32x4 largest = simd::splat(0.0f);  // of |new velocity|
     // Lane 3: the smoothed cell left of the current smoothing group (at first
     // the fixed cell left of the block).
-    f32x4 left = simd::splat(doSmoothing ? h[row - 2 * s + b.firstColumn - 1] : 0.0f);
+    f32x4 left = simd::splat(doSmoothing ? b.heights[row - 2 * s + b.firstColumn - 1] : 0.0f);
     int64_t c = b.firstColumn;
-    for (; c + 48 <= b.bodyEnd; c += 48)
-        sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 6>(b, row, c, largest, left);
-    if (c + 32 <= b.bodyEnd) {
-        sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 4>(b, row, c, largest, left);
-        c += 32;
+    const int64_t runGroups = (b.bodyEnd - c) / (4 * interleavedRuns);
+    if (runGroups > 0) {
+        sweepRuns<doVelocity, doHeight, doSmoothing, checkCalm, interleavedRuns>(
+            b, b.heights + row - s + c, b.velocities + row - s + c, runGroups, largest, left);
+        c += 4 * interleavedRuns * runGroups;
     }
-    if (c + 16 <= b.bodyEnd) {
-        sweepTwoRuns<doVelocity, doHeight, doSmoothing, checkCalm, 2>(b, row, c, largest, left);
-        c += 16;
-    }
-    // At most three groups left: chained too (a short chain, once a row).
+    // Fewer groups left than runs: chained too (a short chain, once a row).
     for (; c < b.bodyEnd; c += 4)
-        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(b, row, c, largest, left);
-    // The rest of each row one cell at a time, in the same step order.
+        sweepGroup<doVelocity, doHeight, doSmoothing, checkCalm, LaneZero::chained>(
+            b, b.heights + row - s + c, b.velocities + row - s + c, largest, left);
+    // The at most three cells right of the body, unrolled (a loop here would
+    // be vectorised behind run-time overlap checks).
     bool outside = false;
-    for (c = b.bodyEnd; c < b.endColumn; ++c) {
-        if (doVelocity) {
-            float nv = stepVelocity(v, h, row + c, s, b.damping, b.waveSpeed);
-            if (checkCalm && outsideCalm(nv)) outside = true;
-        }
-        if (doHeight) stepHeight(v, h, row - s + c);
-        if (doSmoothing) smoothHeight(h, row - 2 * s + c, s, b.smoothing);
-    }
+    const int64_t rest = b.endColumn - b.bodyEnd;
+    if (rest > 0) sweepCell<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c, outside);
+    if (rest > 1) sweepCell<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 1, outside);
+    if (rest > 2) sweepCell<doVelocity, doHeight, doSmoothing, checkCalm>(b, row, c + 2, outside);
     return checkCalm && (outside || simd::anyLane(largest > simd::splat(calmLimit)));
 }
 
