@@ -23,6 +23,19 @@ using simd::f32x4;
 
 namespace {
 
+// The lane moves of the sweep in each instruction set it is compiled for.
+struct BaselineLanes {
+    static f32x4 slideIn(f32x4 before, f32x4 v) { return simd::slideIn(before, v); }
+};
+#if defined(__x86_64__)
+struct AvxLanes {  // one vpalignr
+    static inline __attribute__((always_inline)) f32x4 slideIn(f32x4 before, f32x4 v) {
+        return simd::slideInShuffle(before, v);
+    }
+};
+#endif
+
+template <class Lanes>
 struct Block {
     float* velocities;
     float* heights;
@@ -50,8 +63,8 @@ constexpr int interleavedRuns = 3;
 // the velocity step's, below the smoothing's). `left` is the smoothing's
 // vector of the group before on entry and this group's on return (lanes 1 to
 // 3 exact in both modes, lane 0 exact when chained).
-template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, LaneZero laneZero>
-inline __attribute__((always_inline)) void sweepGroup(const Block& b, float* h, float* v, f32x4& largest,
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, LaneZero laneZero, class Lanes>
+inline __attribute__((always_inline)) void sweepGroup(const Block<Lanes>& b, float* h, float* v, f32x4& largest,
                                                       f32x4& left) {
     const int64_t s = b.stride;
     const f32x4 four = simd::splat(4.0f);
@@ -84,7 +97,7 @@ inline __attribute__((always_inline)) void sweepGroup(const Block& b, float* h, 
         const f32x4 above = simd::load(hs - s);
         const f32x4 right = simd::load(hs + 1);
         const f32x4 leftNeighbours =
-            laneZero == LaneZero::chained ? simd::slideIn(left, centre) : simd::rotateRight(centre);
+            laneZero == LaneZero::chained ? Lanes::slideIn(left, centre) : simd::rotateRight(centre);
         left = centre + simd::splat(b.smoothing) * (above + leftNeighbours + right + below - four * centre);
         if (laneZero == LaneZero::chained) simd::store(hs, left);
     }
@@ -94,7 +107,8 @@ inline __attribute__((always_inline)) void sweepGroup(const Block& b, float* h, 
 // `before` (the vector of the group before it) is known. Its inputs are still
 // in memory as the group read them: nothing has written its cells or the cell
 // right of lane 0 since.
-inline __attribute__((always_inline)) void finishDeferred(const Block& b, const float* h, f32x4 smoothed,
+template <class Lanes>
+inline __attribute__((always_inline)) void finishDeferred(const Block<Lanes>& b, const float* h, f32x4 smoothed,
                                                           f32x4 before) {
     const int64_t s = b.stride;
     float* const hs = const_cast<float*>(h) - s;
@@ -111,8 +125,8 @@ inline __attribute__((always_inline)) void finishDeferred(const Block& b, const 
 // chained: runs - 1 scalar fix-ups per row. A deferred group's first cell
 // keeps its step-2 value in memory until then, as the last group of the run
 // before reads it.
-template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, int runs>
-inline __attribute__((always_inline)) void sweepRuns(const Block& b, float* h, float* v, int64_t runGroups,
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, int runs, class Lanes>
+inline __attribute__((always_inline)) void sweepRuns(const Block<Lanes>& b, float* h, float* v, int64_t runGroups,
                                                      f32x4& largest, f32x4& left) {
     const int64_t runCells = 4 * runGroups;
     float* hs[runs];
@@ -144,8 +158,8 @@ inline __attribute__((always_inline)) void sweepRuns(const Block& b, float* h, f
 
 // One cell of each enabled step, one at a time in the same order (the cells
 // right of the row body).
-template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
-inline __attribute__((always_inline)) void sweepCell(const Block& b, int64_t row, int64_t c, bool& outside) {
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, class Lanes>
+inline __attribute__((always_inline)) void sweepCell(const Block<Lanes>& b, int64_t row, int64_t c, bool& outside) {
     float* const v = b.velocities;
     float* const h = b.heights;
     const int64_t s = b.stride;
@@ -162,8 +176,8 @@ inline __attribute__((always_inline)) void sweepCell(const Block& b, int64_t row
 // row above that, each when enabled (the first and last rows of the sweep run
 // only some of them). When checkCalm, returns whether a new velocity of the
 // row lies outside the calm limits.
-template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm>
-inline __attribute__((always_inline)) bool sweepRow(const Block& b, int64_t row) {
+template <bool doVelocity, bool doHeight, bool doSmoothing, bool checkCalm, class Lanes>
+inline __attribute__((always_inline)) bool sweepRow(const Block<Lanes>& b, int64_t row) {
     const int64_t s = b.stride;
     f32x4 largest = simd::splat(0.0f);  // of |new velocity|
     // Lane 3: the smoothed cell left of the current smoothing group (at first
@@ -191,8 +205,8 @@ inline __attribute__((always_inline)) bool sweepRow(const Block& b, int64_t row)
 }
 
 // The velocity rows, with the calm test while it is still undecided.
-template <bool doHeight, bool doSmoothing>
-inline __attribute__((always_inline)) void sweepVelocityRow(const Block& b, int64_t row, bool checkCalm, bool& calm) {
+template <bool doHeight, bool doSmoothing, class Lanes>
+inline __attribute__((always_inline)) void sweepVelocityRow(const Block<Lanes>& b, int64_t row, bool checkCalm, bool& calm) {
     if (checkCalm && calm) {
         if (sweepRow<true, doHeight, doSmoothing, true>(b, row)) calm = false;
     } else {
@@ -202,13 +216,14 @@ inline __attribute__((always_inline)) void sweepVelocityRow(const Block& b, int6
 
 // The whole sweep, inlined into each entry point below so that each is
 // compiled for its own instruction set.
+template <class Lanes>
 inline __attribute__((always_inline)) int32_t sweepBlock(float* velocities, float* heights, int32_t firstColumn,
                                                          int32_t firstRow, int32_t endColumn, int32_t endRow,
                                                          int32_t rowStride, bool checkCalm, float damping,
                                                          float waveSpeed) {
     if (firstRow >= endRow || firstColumn >= endColumn) return 1;
     const int32_t width = endColumn - firstColumn;
-    const Block b{velocities,  heights,   rowStride,
+    const Block<Lanes> b{velocities,  heights,   rowStride,
                   firstColumn, endColumn, firstColumn + (width & ~3),
                   damping,     waveSpeed, smoothingFor(damping)};
     const int64_t first = firstRow, end = endRow, s = rowStride;
@@ -234,8 +249,8 @@ __attribute__((target("avx"))) int32_t sweepBlockAvx(float* velocities, float* h
                                                      int32_t firstRow, int32_t endColumn, int32_t endRow,
                                                      int32_t rowStride, bool checkCalm, float damping,
                                                      float waveSpeed) {
-    return sweepBlock(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride, checkCalm,
-                      damping, waveSpeed);
+    return sweepBlock<AvxLanes>(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride,
+                                checkCalm, damping, waveSpeed);
 }
 
 bool cpuHasAvx() {
@@ -249,8 +264,8 @@ bool cpuHasAvx() {
 int32_t moveWaterBaseline(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow,
                           int32_t endColumn, int32_t endRow, int32_t rowStride, bool checkCalm, float damping,
                           float waveSpeed) {
-    return sweepBlock(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride, checkCalm, damping,
-                      waveSpeed);
+    return sweepBlock<BaselineLanes>(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride,
+                                     checkCalm, damping, waveSpeed);
 }
 
 int32_t moveWater(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow, int32_t endColumn,
