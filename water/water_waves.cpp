@@ -85,7 +85,6 @@ inline __attribute__((always_inline)) void sweepGroup(const Block<Lanes>& b, flo
         if (!doVelocity) oldAbove = simd::load(h);
         // t > 100 ? 100 : t, then t < -100 ? -100 : t, as min/max "a < b ? a : b".
         below = simd::max(simd::splat(-heightLimit), simd::min(simd::splat(heightLimit), oldAbove + simd::load(v)));
-        simd::store(h, below);
     }
     if (doSmoothing) {
         // The group reads all its inputs before it writes: lanes 1 to 3 take
@@ -99,8 +98,13 @@ inline __attribute__((always_inline)) void sweepGroup(const Block<Lanes>& b, flo
         const f32x4 leftNeighbours =
             laneZero == LaneZero::chained ? Lanes::slideIn(left, centre) : simd::rotateRight(centre);
         left = centre + simd::splat(b.smoothing) * (above + leftNeighbours + right + below - four * centre);
-        if (laneZero == LaneZero::chained) simd::store(hs, left);
     }
+    // The heights are stored after the smoothing has loaded its inputs: with
+    // rows of 2 KB (512 cells), the row above the smoothing row lies 4 KB
+    // before the height step's row, and a load that follows a store at the
+    // same page offset waits for it.
+    if (doHeight) simd::store(h, below);
+    if (doSmoothing && laneZero == LaneZero::chained) simd::store(h - s, left);
 }
 
 // Lane 0 and the store of a deferred group (`h` as for sweepGroup), once
