@@ -13,8 +13,8 @@
 // Lane 0 of a smoothing group needs the smoothed last cell of the group
 // before. Taken from that group's vector, it makes a chain of full smoothings
 // along the row; redone in scalar, it costs six more operations per group.
-// The row body therefore runs as pairs of interleaved runs of chained groups
-// (see sweepTwoRuns): two chains overlap, and one group in six is redone.
+// The row body therefore runs as three interleaved runs of chained groups
+// (see sweepRuns): three chains overlap, and two groups a row are redone.
 #include "common/simd4.h"
 #include "water/water.h"
 #include "water/water_kernels.h"
@@ -23,7 +23,8 @@ using simd::f32x4;
 
 namespace {
 
-// The lane moves of the sweep in each instruction set it is compiled for.
+// The lane moves of the sweep in each instruction set it is compiled for
+// (the Block's type carries the choice down to the groups).
 struct BaselineLanes {
     static f32x4 slideIn(f32x4 before, f32x4 v) { return simd::slideIn(before, v); }
 };
@@ -52,7 +53,7 @@ struct Block {
 // neighbour is the smoothed last cell of the group before (`left`, lane 3).
 enum class LaneZero {
     chained,   // the vector takes left[3] as lane 0's left neighbour
-    deferred,  // the vector ignores it, and the group is not stored: finishDeferred redoes lane 0 and stores
+    deferred,  // the vector ignores it and is not stored: finishDeferred redoes lane 0 and stores
 };
 
 // How many runs of chained groups each row body interleaves (see sweepRuns).
@@ -112,10 +113,10 @@ inline __attribute__((always_inline)) void sweepGroup(const Block<Lanes>& b, flo
 // in memory as the group read them: nothing has written its cells or the cell
 // right of lane 0 since.
 template <class Lanes>
-inline __attribute__((always_inline)) void finishDeferred(const Block<Lanes>& b, const float* h, f32x4 smoothed,
+inline __attribute__((always_inline)) void finishDeferred(const Block<Lanes>& b, float* h, f32x4 smoothed,
                                                           f32x4 before) {
     const int64_t s = b.stride;
-    float* const hs = const_cast<float*>(h) - s;
+    float* const hs = h - s;
     const float centre = hs[0];
     smoothed[0] = centre + b.smoothing * (hs[-s] + before[3] + hs[1] + h[0] - 4.0f * centre);
     simd::store(hs, smoothed);
@@ -248,7 +249,8 @@ inline __attribute__((always_inline)) int32_t sweepBlock(float* velocities, floa
 #if defined(__x86_64__)
 // The same four-lane sweep in the VEX encoding: the same operations in the
 // same order (so the same bits), but three-operand forms spare the register
-// copies that SSE2's two-operand forms need; about a tenth faster.
+// copies that SSE2's two-operand forms need, and lane 0's left neighbour
+// slides in with one vpalignr instead of two shufps.
 __attribute__((target("avx"))) int32_t sweepBlockAvx(float* velocities, float* heights, int32_t firstColumn,
                                                      int32_t firstRow, int32_t endColumn, int32_t endRow,
                                                      int32_t rowStride, bool checkCalm, float damping,

@@ -111,12 +111,19 @@ std::vector<BlockCase> blockCases() {
         for (int32_t rows : {1, 2, 3, 7})
             for (float damping : {0.94f, 0.98f})
                 cases.push_back({width + 5, rows + 4, 2, 1, 2 + width, 1 + rows, damping, 0.5f});
-    // Row bodies that take each length of interleaved runs (48, 32, 16 cells).
+    // Wider row bodies.
     cases.push_back({24, 6, 1, 1, 21, 5, 0.98f, 0.5f});
     cases.push_back({48, 7, 1, 1, 45, 6, 0.94f, 0.5f});
     cases.push_back({112, 6, 1, 1, 111, 5, 0.98f, 0.5f});
     cases.push_back({64, 40, 1, 1, 63, 39, 0.94f, 0.25f});
     cases.push_back({70, 9, 3, 2, 66, 8, 0.9400001f, 1.0f});
+    // Row bodies as three interleaved runs of one or more groups each, with
+    // none, one or two groups left after them, and a block as wide as the
+    // benchmark's (63 groups and two single cells).
+    cases.push_back({18, 5, 1, 1, 17, 4, 0.94f, 0.5f});
+    cases.push_back({31, 6, 1, 1, 30, 5, 0.98f, 0.5f});
+    cases.push_back({37, 5, 2, 1, 36, 4, 0.94f, 0.5f});
+    cases.push_back({256, 6, 1, 1, 255, 5, 0.98f, 0.5f});
     return cases;
 }
 
