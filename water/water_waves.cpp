@@ -15,6 +15,7 @@
 // along the row; redone in scalar, it costs six more operations per group.
 // The row body therefore runs as three interleaved runs of chained groups
 // (see sweepRuns): three chains overlap, and two groups a row are redone.
+#include "common/cpu_features.h"
 #include "common/simd4.h"
 #include "water/water.h"
 #include "water/water_kernels.h"
@@ -258,11 +259,6 @@ __attribute__((target("avx"))) int32_t sweepBlockAvx(float* velocities, float* h
     return sweepBlock<AvxLanes>(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride,
                                 checkCalm, damping, waveSpeed);
 }
-
-bool cpuHasAvx() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
 #endif
 
 }  // namespace
@@ -277,8 +273,7 @@ int32_t moveWaterBaseline(float* velocities, float* heights, int32_t firstColumn
 int32_t moveWater(float* velocities, float* heights, int32_t firstColumn, int32_t firstRow, int32_t endColumn,
                   int32_t endRow, int32_t rowStride, bool checkCalm, float damping, float waveSpeed) {
 #if defined(__x86_64__)
-    static const bool avx = cpuHasAvx();
-    if (avx)
+    if (cpuHasAvx())
         return sweepBlockAvx(velocities, heights, firstColumn, firstRow, endColumn, endRow, rowStride, checkCalm,
                              damping, waveSpeed);
 #endif
