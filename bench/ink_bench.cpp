@@ -149,6 +149,42 @@ void BM_Export(benchmark::State& run) {
     timeSteps(run, *state, [&] { exportVelocity(*state, state->velocityGrid, target, bodyOf(run)); });
 }
 
+// The step's fused forms: the divergence within the pressure sweep (ten
+// iterations), and the export within the gradient subtraction; beside them
+// the single-cell passes they replace.
+void BM_DivergenceAndJacobiTen(benchmark::State& run) {
+    auto state = benchState(run);
+    JacobiProgram& p = state->fluid.jacobi;
+    const ScalarGrid weighted{state->velocityScratch.data, state->gridWidth, state->gridHeight};
+    timeSteps(run, *state, [&] {
+        if (bodyOf(run) == CellBody::fourCell) {
+            solveDivergenceAndPressure(state->fluid.computeDivergence, p, state->pressureGrid, state->pressureScratch,
+                                       weighted, 10);
+            return;
+        }
+        computeDivergence(state->fluid.computeDivergence, CellBody::single);
+        for (int k = 0; k < 10; ++k) {
+            p.output = state->pressureScratch;
+            p.pressure = state->pressureGrid;
+            jacobiIteration(p, CellBody::single);
+            swapGrids(state->pressureGrid, state->pressureScratch);
+        }
+    });
+}
+
+void BM_GradientAndExport(benchmark::State& run) {
+    auto state = benchState(run);
+    const RenderTarget target{0, 0, state->gridWidth, state->gridHeight};
+    timeSteps(run, *state, [&] {
+        if (bodyOf(run) == CellBody::fourCell) {
+            subtractGradientAndExport(state->fluid.subtractGradient, state->velocityBytes);
+            return;
+        }
+        subtractGradient(state->fluid.subtractGradient, CellBody::single);
+        exportVelocity(*state, state->fluid.subtractGradient.output, target, CellBody::single);
+    });
+}
+
 // The whole step of a fast drag (impulse, advection, projection, export) on
 // the calling thread. The flow is reset every 64 steps so that it stays a
 // flow, not a decayed field.
@@ -194,6 +230,8 @@ BENCHMARK(BM_Divergence)->Apply(sizesAndBodies);
 BENCHMARK(BM_JacobiTen)->Apply(sizesAndBodies);
 BENCHMARK(BM_Gradient)->Apply(sizesAndBodies);
 BENCHMARK(BM_Export)->Apply(sizesAndBodies);
+BENCHMARK(BM_DivergenceAndJacobiTen)->Apply(sizesAndBodies);
+BENCHMARK(BM_GradientAndExport)->Apply(sizesAndBodies);
 BENCHMARK(BM_SolverStep)->Apply(sizesAndBodies);
 BENCHMARK(BM_SolverStepOnWorker)
     ->Args({1080, 1920, 1})

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #elif defined(__ARM_NEON) || defined(__aarch64__)
 #include <arm_neon.h>
@@ -119,6 +121,13 @@ inline f32x4 slideIn(f32x4 before, f32x4 v) {
     return slideInShuffle(before, v);
 #endif
 }
+// {a[k], ..., a[3], b[0], ..., b[k - 1]}: four consecutive lanes of the pair
+// (one palignr in a VEX body, one ext on NEON).
+template <int k>
+inline f32x4 lanesFrom(f32x4 a, f32x4 b) {
+    return __builtin_shufflevector(a, b, k, k + 1, k + 2, k + 3);
+}
+
 // {v[3], v[0], v[1], v[2]}: slideIn(v, v) in one shuffle.
 inline f32x4 rotateRight(f32x4 v) { return __builtin_shufflevector(v, v, 3, 0, 1, 2); }
 
@@ -156,5 +165,15 @@ inline f32x4 sqrt(f32x4 v) {
                  __builtin_sqrtf(v[3])};
 #endif
 }
+
+#if defined(__x86_64__)
+// a + b as fma(a, 1, b): a x 1 is exact, so the one rounding gives the bits
+// of a + b, but on the multiply pipes (which take fused multiply-adds), off
+// the add pipes. For bodies compiled with target("fma") only.
+__attribute__((target("fma"), always_inline)) inline f32x4 addOnMultiplyPipe(f32x4 a, f32x4 b) {
+    return reinterpret_cast<f32x4>(
+        _mm_fmadd_ps(reinterpret_cast<__m128>(a), _mm_set1_ps(1.0f), reinterpret_cast<__m128>(b)));
+}
+#endif
 
 }  // namespace simd

@@ -1,7 +1,8 @@
 // The pressure projection: divergence with the sink, the Jacobi solve and the
-// gradient subtraction. Every four-cell body performs the same float operations in the
-// same order as its single-cell twin (the build disables contraction), so the
-// two give bit-identical cells.
+// gradient subtraction, and the step's fused forms of them. Every four-cell
+// body performs the same float operations in the same order as its
+// single-cell twin (the build disables contraction), so the two give
+// bit-identical cells; each VEX body is its baseline compiled for AVX.
 #include "ink/solver_passes.h"
 
 #include <algorithm>
@@ -12,13 +13,15 @@
 #include "common/simd4.h"
 #include "ink/solver_pass_common.h"
 
+
+
 namespace {
 
 using namespace solver_pass;
 
 // -------------------------------------------------------------- divergence
 
-inline float divergenceCell(const ComputeDivergenceProgram& p, int32_t i, int32_t j) {
+SOLVER_INLINE float divergenceCell(const ComputeDivergenceProgram& p, int32_t i, int32_t j) {
     const VectorGrid& v = p.velocity;
     const int32_t ic = i < v.width - 1 ? i : v.width - 1;
     const int32_t ir = i + 1 < v.width - 1 ? i + 1 : v.width - 1;
@@ -38,12 +41,12 @@ inline float divergenceCell(const ComputeDivergenceProgram& p, int32_t i, int32_
 // interleaved rows loaded one float past the y (above, below) or x (right,
 // left) that each cell reads, so that no lane needs moving; lanes 1 and 3 are
 // spare.
-inline f32x4 divergencePair(const float* above, const float* below, const float* c) {
+SOLVER_INLINE f32x4 divergencePair(const float* above, const float* below, const float* c) {
     return ((simd::load(above + 1) - simd::load(below + 1)) + simd::load(c + 2)) - simd::load(c - 2);
 }
 
 template <bool nearSink>
-void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t first, int32_t end) {
+SOLVER_INLINE void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t first, int32_t end) {
     const int32_t width = p.output.width;
     const float* row = p.velocity.data + size_t(j) * width * 2;
     const float* above = row + size_t(width) * 2;
@@ -70,68 +73,49 @@ void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t fir
     }
 }
 
+// Row j of the divergence. The four-cell interior of rows 1 ... height - 2
+// (wide: velocity of output's size) reads its neighbours unclamped; the
+// border cells go one at a time.
+SOLVER_INLINE void divergenceRow(const ComputeDivergenceProgram& program, int32_t j, CellBody body, bool wide) {
+    const ScalarGrid& out = program.output;
+    float* row = out.data + size_t(j) * out.width;
+    const bool interiorRow = wide && j > 0 && j < out.height - 1;
+    int32_t i = 0;
+    if (interiorRow && out.width > 2) {
+        row[0] = divergenceCell(program, 0, j);
+        const int32_t end = fourCellEnd(1, out.width - 1, body);
+        // ex * ex + ey * ey is at least ey * ey (or NaN): rows with
+        // !(ey * ey < radius * radius) have no cell inside the disc.
+        const float ey = program.sinkCenter.y - float(j) * program.cellToPixel.y;
+        if (ey * ey < program.sinkRadius * program.sinkRadius)
+            divergenceRowFour<true>(program, j, 1, end);
+        else
+            divergenceRowFour<false>(program, j, 1, end);
+        i = end;
+    }
+    for (; i < out.width; ++i) row[i] = divergenceCell(program, i, j);
+}
+
+SOLVER_INLINE void divergenceRows(const ComputeDivergenceProgram& program, CellBody body) {
+    const bool wide = sameCells(program.velocity, program.output);
+    for (int32_t j = 0; j < program.output.height; ++j) divergenceRow(program, j, body, wide);
+}
+
+void divergenceBaseline(const ComputeDivergenceProgram& program, CellBody body) { divergenceRows(program, body); }
+
+#if defined(__x86_64__)
+SOLVER_VEX_BODY void divergenceVex(const ComputeDivergenceProgram& program) {
+    divergenceRows(program, CellBody::fourCell);
+}
+#endif
+
 // ------------------------------------------------------------------ Jacobi
 
 // Neighbours summed in the order of the program's evaluate: below, above,
 // right, left, then the weighted divergence.
-inline float jacobiCell(const float* p, const float* d, int32_t width, float alpha, float inverseBeta) {
+SOLVER_INLINE float jacobiCell(const float* p, const float* d, int32_t width, float alpha, float inverseBeta) {
     return (p[-width] + p[width] + p[1] + p[-1] + alpha * d[0]) * inverseBeta;
 }
-
-// ---------------------------------------------------------------- gradient
-
-inline void gradientCell(const SubtractGradientProgram& p, int32_t i, int32_t j, float* out) {
-    const VectorGrid& v = p.velocity;
-    const ScalarGrid& q = p.pressure;
-    const float* w = v.data + (size_t(clampIndex(j, v.height)) * v.width + clampIndex(i, v.width)) * 2;
-    auto pressure = [&](int32_t x, int32_t y) {
-        return q.data[size_t(clampIndex(y, q.height)) * q.width + clampIndex(x, q.width)];
-    };
-    out[0] = w[0] - p.gradientScale * (pressure(i + 1, j) - pressure(i - 1, j));
-    out[1] = w[1] - p.gradientScale * (pressure(i, j + 1) - pressure(i, j - 1));
-}
-
-void gradientRowFour(const SubtractGradientProgram& p, int32_t j, int32_t first, int32_t end) {
-    const int32_t width = p.output.width;
-    const float* pressure = p.pressure.data + size_t(j) * width;
-    const float* velocity = p.velocity.data + size_t(j) * width * 2;
-    float* out = p.output.data + size_t(j) * width * 2;
-    const f32x4 scale = simd::splat(p.gradientScale);
-    for (int32_t i = first; i < end; i += 4) {
-        const f32x4 gx = scale * (simd::load(pressure + i + 1) - simd::load(pressure + i - 1));
-        const f32x4 gy = scale * (simd::load(pressure + i + width) - simd::load(pressure + i - width));
-        simd::store(out + i * 2, simd::load(velocity + i * 2) - simd::interleaveLow(gx, gy));
-        simd::store(out + i * 2 + 4, simd::load(velocity + i * 2 + 4) - simd::interleaveHigh(gx, gy));
-    }
-}
-
-}  // namespace
-
-void computeDivergence(const ComputeDivergenceProgram& program, CellBody body) {
-    const ScalarGrid& out = program.output;
-    if (!hasStorage(out) || !hasStorage(program.velocity)) return;
-    // The four-cell interior reads its neighbours unclamped: grids of one size.
-    const bool wide = sameCells(program.velocity, out);
-    for (int32_t j = 0; j < out.height; ++j) {
-        float* row = out.data + size_t(j) * out.width;
-        const bool interiorRow = wide && j > 0 && j < out.height - 1;
-        int32_t i = 0;
-        if (interiorRow && out.width > 2) {
-            row[0] = divergenceCell(program, 0, j);
-            const int32_t end = fourCellEnd(1, out.width - 1, body);
-            // ex * ex + ey * ey is at least ey * ey (or NaN): rows with
-            // !(ey * ey < radius * radius) have no cell inside the disc.
-            const float ey = program.sinkCenter.y - float(j) * program.cellToPixel.y;
-            if (ey * ey < program.sinkRadius * program.sinkRadius)
-                divergenceRowFour<true>(program, j, 1, end);
-            else
-                divergenceRowFour<false>(program, j, 1, end);
-            i = end;
-        }
-        for (; i < out.width; ++i) row[i] = divergenceCell(program, i, j);
-    }
-}
-namespace {
 
 // What an iteration reads besides the pressure: alpha x divergence computed in
 // the cell (plain), computed and kept (fromZero, where the pressure is all +0
@@ -149,7 +133,7 @@ struct JacobiRow {
 // One interior row: columns 1 ... width - 2 from four-cell groups up to
 // fourEnd, single cells after; columns 0 and width - 1 are 0.
 template <JacobiSource source>
-void jacobiRow(const JacobiRow& row, int32_t width, int32_t fourEnd, float alpha, float inverseBeta) {
+SOLVER_INLINE void jacobiRow(const JacobiRow& row, int32_t width, int32_t fourEnd, float alpha, float inverseBeta) {
     const float* p = row.pressure;
     const float* d = row.divergence;
     float* w = row.weighted;
@@ -185,12 +169,274 @@ void jacobiRow(const JacobiRow& row, int32_t width, int32_t fourEnd, float alpha
     }
 }
 
+// One group of a weighted iteration in the row-block body: the sum for the
+// row whose centre vector is c (cells i ... i + 3), with before and next the
+// centre vectors of the groups beside it, below and above its vertical
+// neighbours.
+SOLVER_INLINE f32x4 jacobiBlockGroup(f32x4 below, f32x4 above, f32x4 before, f32x4 c, f32x4 next, f32x4 weighted,
+                                    f32x4 inverseBeta) {
+    return (below + above + simd::lanesFrom<1>(c, next) + simd::lanesFrom<3>(before, c) + weighted) * inverseBeta;
+}
+
+// Interior rows a ... a + rows - 1 of a weighted iteration (p, w, o at row
+// a): each row's centre vectors are loaded once and serve as the vertical
+// neighbours of the rows beside it and, slid by one lane against the groups
+// beside them, as their own left and right neighbours (one palignr each in
+// the VEX encoding), so that a group takes two loads and a third for every
+// `rows` of them. The loads reach three cells before row a and up to three
+// past the last row's last group: cells of the rows around, which interior
+// rows have; their lanes are discarded.
+template <int rows>
+SOLVER_INLINE void jacobiRowsWeighted(const float* p, const float* w, float* o, int32_t width, int32_t fourEnd,
+                                      float inverseBeta) {
+    const f32x4 quarter = simd::splat(inverseBeta);
+    const float* below = p - width;
+    const float* above = p + size_t(rows) * width;
+    for (int k = 0; k < rows; ++k) {
+        o[size_t(k) * width] = 0.0f;
+        o[size_t(k) * width + width - 1] = 0.0f;
+    }
+    int32_t i = 1;
+    if (fourEnd > 1) {
+        f32x4 before[rows], c[rows];
+        for (int k = 0; k < rows; ++k) {
+            before[k] = simd::load(p + size_t(k) * width - 3);
+            c[k] = simd::load(p + size_t(k) * width + 1);
+        }
+        for (; i < fourEnd; i += 4) {
+            f32x4 next[rows];
+            for (int k = 0; k < rows; ++k) next[k] = simd::load(p + size_t(k) * width + i + 4);
+            for (int k = 0; k < rows; ++k) {
+                const f32x4 down = k == 0 ? simd::load(below + i) : c[k - 1];
+                const f32x4 up = k == rows - 1 ? simd::load(above + i) : c[k + 1];
+                simd::store(o + size_t(k) * width + i,
+                            jacobiBlockGroup(down, up, before[k], c[k], next[k], simd::load(w + size_t(k) * width + i),
+                                            quarter));
+            }
+            for (int k = 0; k < rows; ++k) {
+                before[k] = c[k];
+                c[k] = next[k];
+            }
+        }
+    }
+    for (int k = 0; k < rows; ++k) {
+        const size_t row = size_t(k) * width;
+        for (int32_t c = i; c < width - 1; ++c) {
+            const float* q = p + row + c;
+            o[row + c] = (q[-width] + q[width] + q[1] + q[-1] + w[row + c]) * inverseBeta;
+        }
+    }
+}
+
 void clearBorderRows(const ScalarGrid& grid) {
     std::memset(grid.data, 0, size_t(grid.width) * sizeof(float));
     std::memset(grid.data + size_t(grid.height - 1) * grid.width, 0, size_t(grid.width) * sizeof(float));
 }
 
+struct PressureSweep {
+    float* iterates[2];  // iterate t goes to iterates[t % 2]
+    const float* divergence;
+    float* weighted;
+    int32_t width, height, iterations;
+    float alpha, inverseBeta;
+    // When set, the sweep computes the divergence rows (into divergence)
+    // just before the first iteration reads them.
+    const ComputeDivergenceProgram* divergenceProgram;
+};
+
+// The solve in one sweep, the iterations advancing together. In pass s,
+// iteration t (1-based) computes the rowsPerPass rows from
+// 1 + rowsPerPass (s - t), after iteration t - 1 has computed the rows above
+// them: each iteration finds the rows it reads complete, and overwrites (in
+// the iterate before the one it reads) only rows that no later pass reads.
+// The rows in flight stay in the first-level cache. The VEX body takes rows
+// three at a time.
+template <bool vex>
+SOLVER_INLINE void sweepPressure(const PressureSweep& sweep) {
+    const int32_t width = sweep.width;
+    const int32_t fourEnd = fourCellEnd(1, width - 1, CellBody::fourCell);
+    constexpr int64_t rowsPerPass = vex ? 3 : 1;
+    const int64_t lastRow = sweep.height - 2;
+    const ComputeDivergenceProgram* divergence = sweep.divergenceProgram;
+    if (divergence != nullptr) divergenceRow(*divergence, 0, CellBody::fourCell, true);
+    for (int64_t s = 1;; ++s) {
+        bool any = false;
+        for (int64_t t = 1; t <= sweep.iterations; ++t) {
+            const int64_t first = 1 + rowsPerPass * (s - t);
+            if (first > lastRow) continue;
+            if (first < 1) break;
+            any = true;
+            const int64_t rows = std::min<int64_t>(rowsPerPass, lastRow - first + 1);
+            const size_t row = size_t(first) * width;
+            float* out = sweep.iterates[t % 2] + row;
+            if (t == 1) {
+                for (int64_t k = 0; k < rows; ++k) {
+                    if (divergence != nullptr) divergenceRow(*divergence, int32_t(first + k), CellBody::fourCell, true);
+                    const size_t at = row + size_t(k) * width;
+                    jacobiRow<JacobiSource::fromZero>(
+                        {nullptr, sweep.divergence + at, sweep.weighted + at, out + size_t(k) * width}, width,
+                        fourEnd, sweep.alpha, sweep.inverseBeta);
+                }
+            } else if (vex) {
+                const float* in = sweep.iterates[(t - 1) % 2] + row;
+                const float* w = sweep.weighted + row;
+                switch (rows) {
+                    case 3: jacobiRowsWeighted<3>(in, w, out, width, fourEnd, sweep.inverseBeta); break;
+                    case 2: jacobiRowsWeighted<2>(in, w, out, width, fourEnd, sweep.inverseBeta); break;
+                    default: jacobiRowsWeighted<1>(in, w, out, width, fourEnd, sweep.inverseBeta); break;
+                }
+            } else {
+                jacobiRow<JacobiSource::weighted>(
+                    {sweep.iterates[(t - 1) % 2] + row, sweep.weighted + row, nullptr, out}, width, fourEnd,
+                    sweep.alpha, sweep.inverseBeta);
+            }
+        }
+        if (!any) break;
+    }
+    if (divergence != nullptr) divergenceRow(*divergence, sweep.height - 1, CellBody::fourCell, true);
+}
+
+void sweepPressureBaseline(const PressureSweep& sweep) { sweepPressure<false>(sweep); }
+
+#if defined(__x86_64__)
+SOLVER_VEX_BODY void sweepPressureVex(const PressureSweep& sweep) { sweepPressure<true>(sweep); }
+#endif
+
+// Checks the grids of a solve from zero, clears the iterates' border rows and
+// runs the sweep in the chosen encoding.
+bool solveFromZero(const JacobiProgram& program, const ScalarGrid& pressure, const ScalarGrid& scratch,
+                   const ScalarGrid& weighted, int32_t iterations, Encoding encoding,
+                   const ComputeDivergenceProgram* divergenceProgram) {
+    const ScalarGrid& divergence = program.divergence;
+    const int32_t width = divergence.width, height = divergence.height;
+    if (!hasStorage(divergence) || width <= 2 || height <= 2 || !hasStorage(pressure) ||
+        !sameCells(pressure, divergence) || !hasStorage(scratch) || !sameCells(scratch, divergence) ||
+        !hasStorage(weighted) || !sameCells(weighted, divergence))
+        return false;
+    clearBorderRows(pressure);
+    clearBorderRows(scratch);
+    const PressureSweep sweep{{pressure.data, scratch.data}, divergence.data, weighted.data, width, height,
+                              iterations, program.alpha, program.inverseBeta, divergenceProgram};
+#if defined(__x86_64__)
+    if (vexBody(CellBody::fourCell, encoding)) {
+        sweepPressureVex(sweep);
+        return true;
+    }
+#endif
+    (void)encoding;
+    sweepPressureBaseline(sweep);
+    return true;
+}
+
+// ---------------------------------------------------------------- gradient
+
+SOLVER_INLINE void gradientCell(const SubtractGradientProgram& p, int32_t i, int32_t j, float* out) {
+    const VectorGrid& v = p.velocity;
+    const ScalarGrid& q = p.pressure;
+    const float* w = v.data + (size_t(clampIndex(j, v.height)) * v.width + clampIndex(i, v.width)) * 2;
+    auto pressure = [&](int32_t x, int32_t y) {
+        return q.data[size_t(clampIndex(y, q.height)) * q.width + clampIndex(x, q.width)];
+    };
+    out[0] = w[0] - p.gradientScale * (pressure(i + 1, j) - pressure(i - 1, j));
+    out[1] = w[1] - p.gradientScale * (pressure(i, j + 1) - pressure(i, j - 1));
+}
+
+// Columns first ... end of an interior row in four-cell groups; with pack,
+// each group is also packed into bytes (the row's texture) as the export
+// packs it.
+template <bool pack>
+SOLVER_INLINE void gradientRowFour(const SubtractGradientProgram& p, int32_t j, int32_t first, int32_t end,
+                                   uint8_t* bytes) {
+    const int32_t width = p.output.width;
+    const float* pressure = p.pressure.data + size_t(j) * width;
+    const float* velocity = p.velocity.data + size_t(j) * width * 2;
+    float* out = p.output.data + size_t(j) * width * 2;
+    const f32x4 scale = simd::splat(p.gradientScale);
+    for (int32_t i = first; i < end; i += 4) {
+        const f32x4 gx = scale * (simd::load(pressure + i + 1) - simd::load(pressure + i - 1));
+        const f32x4 gy = scale * (simd::load(pressure + i + width) - simd::load(pressure + i - width));
+        const f32x4 low = simd::load(velocity + i * 2) - simd::interleaveLow(gx, gy);
+        const f32x4 high = simd::load(velocity + i * 2 + 4) - simd::interleaveHigh(gx, gy);
+        simd::store(out + i * 2, low);
+        simd::store(out + i * 2 + 4, high);
+        if (pack) packFourCells(low, high, bytes + i * 4);
+    }
+}
+
+// Row j of the gradient subtraction (wide: all three grids of one size), and
+// with pack its texture row in bytes.
+template <bool pack>
+SOLVER_INLINE void gradientRow(const SubtractGradientProgram& program, int32_t j, CellBody body, bool wide,
+                               uint8_t* bytes) {
+    const VectorGrid& out = program.output;
+    float* row = out.data + size_t(j) * out.width * 2;
+    const bool interiorRow = wide && j > 0 && j < out.height - 1;
+    if (!(interiorRow && out.width > 2)) {
+        for (int32_t i = 0; i < out.width; ++i) gradientCell(program, i, j, row + i * 2);
+        if (!pack) return;
+        const int32_t fourEnd = fourCellEnd(0, out.width, CellBody::fourCell);
+        int32_t i = 0;
+        for (; i < fourEnd; i += 4)
+            packFourCells(simd::load(row + i * 2), simd::load(row + i * 2 + 4), bytes + i * 4);
+        for (; i < out.width; ++i) packCell(row + i * 2, bytes + i * 4);
+        return;
+    }
+    gradientCell(program, 0, j, row);
+    if (pack) packCell(row, bytes);
+    const int32_t end = fourCellEnd(1, out.width - 1, body);
+    gradientRowFour<pack>(program, j, 1, end, bytes);
+    for (int32_t i = end; i < out.width; ++i) {
+        gradientCell(program, i, j, row + i * 2);
+        if (pack) packCell(row + i * 2, bytes + i * 4);
+    }
+}
+
+// All rows; with bytes (width x height x 4 of them) also packed.
+SOLVER_INLINE void gradientRows(const SubtractGradientProgram& program, CellBody body, uint8_t* bytes) {
+    const VectorGrid& out = program.output;
+    const bool wide = sameCells(program.velocity, out) && sameCells(program.pressure, out);
+    for (int32_t j = 0; j < out.height; ++j) {
+        if (bytes == nullptr)
+            gradientRow<false>(program, j, body, wide, nullptr);
+        else
+            gradientRow<true>(program, j, body, wide, bytes + size_t(j) * out.width * 4);
+    }
+}
+
+void gradientBaseline(const SubtractGradientProgram& program, CellBody body, uint8_t* bytes) {
+    gradientRows(program, body, bytes);
+}
+
+#if defined(__x86_64__)
+SOLVER_VEX_BODY void gradientVex(const SubtractGradientProgram& program, uint8_t* bytes) {
+    gradientRows(program, CellBody::fourCell, bytes);
+}
+#endif
+
+void runGradient(const SubtractGradientProgram& program, CellBody body, Encoding encoding, uint8_t* bytes) {
+#if defined(__x86_64__)
+    if (vexBody(body, encoding)) {
+        gradientVex(program, bytes);
+        return;
+    }
+#endif
+    (void)encoding;
+    gradientBaseline(program, body, bytes);
+}
+
 }  // namespace
+
+void computeDivergence(const ComputeDivergenceProgram& program, CellBody body, Encoding encoding) {
+    if (!hasStorage(program.output) || !hasStorage(program.velocity)) return;
+#if defined(__x86_64__)
+    if (vexBody(body, encoding)) {
+        divergenceVex(program);
+        return;
+    }
+#endif
+    (void)encoding;
+    divergenceBaseline(program, body);
+}
 
 void jacobiIteration(const JacobiProgram& program, CellBody body) {
     const ScalarGrid& out = program.output;
@@ -214,52 +460,30 @@ void jacobiIteration(const JacobiProgram& program, CellBody body) {
 }
 
 bool solvePressureFromZero(const JacobiProgram& program, const ScalarGrid& pressure, const ScalarGrid& scratch,
-                           const ScalarGrid& weighted, int32_t iterations) {
-    const ScalarGrid& divergence = program.divergence;
-    const int32_t width = divergence.width, height = divergence.height;
-    if (!hasStorage(divergence) || width <= 2 || height <= 2 || !hasStorage(pressure) ||
-        !sameCells(pressure, divergence) || !hasStorage(scratch) || !sameCells(scratch, divergence) ||
-        !hasStorage(weighted) || !sameCells(weighted, divergence))
-        return false;
-    clearBorderRows(pressure);
-    clearBorderRows(scratch);
-    float* const iterates[2] = {pressure.data, scratch.data};
-    const int32_t fourEnd = fourCellEnd(1, width - 1, CellBody::fourCell);
-    const float alpha = program.alpha, inverseBeta = program.inverseBeta;
-    // Iteration t (1-based) computes row s - (t - 1) at step s, after
-    // iteration t - 1 has computed the row above it: each iteration finds the
-    // rows it reads complete, and overwrites (in the iterate before the one it
-    // reads) only rows that no later step reads.
-    const int64_t lastRow = height - 2;
-    for (int64_t s = 1; s <= lastRow + iterations - 1; ++s) {
-        for (int64_t t = std::max<int64_t>(1, s - lastRow + 1); t <= iterations && s - (t - 1) >= 1; ++t) {
-            const size_t row = size_t(s - (t - 1)) * width;
-            float* out = iterates[t % 2] + row;
-            if (t == 1)
-                jacobiRow<JacobiSource::fromZero>({nullptr, divergence.data + row, weighted.data + row, out}, width,
-                                                  fourEnd, alpha, inverseBeta);
-            else
-                jacobiRow<JacobiSource::weighted>({iterates[(t - 1) % 2] + row, weighted.data + row, nullptr, out},
-                                                  width, fourEnd, alpha, inverseBeta);
-        }
-    }
-    return true;
+                           const ScalarGrid& weighted, int32_t iterations, Encoding encoding) {
+    return solveFromZero(program, pressure, scratch, weighted, iterations, encoding, nullptr);
 }
 
-void subtractGradient(const SubtractGradientProgram& program, CellBody body) {
+bool solveDivergenceAndPressure(const ComputeDivergenceProgram& divergence, const JacobiProgram& program,
+                                const ScalarGrid& pressure, const ScalarGrid& scratch, const ScalarGrid& weighted,
+                                int32_t iterations, Encoding encoding) {
+    const ScalarGrid& out = divergence.output;
+    if (iterations < 1 || !hasStorage(divergence.velocity) || !sameCells(divergence.velocity, out) ||
+        out.data != program.divergence.data || !sameCells(out, program.divergence))
+        return false;
+    return solveFromZero(program, pressure, scratch, weighted, iterations, encoding, &divergence);
+}
+
+void subtractGradient(const SubtractGradientProgram& program, CellBody body, Encoding encoding) {
     const VectorGrid& out = program.output;
     if (!hasStorage(out) || !hasStorage(program.velocity) || !hasStorage(program.pressure)) return;
-    const bool wide = sameCells(program.velocity, out) && sameCells(program.pressure, out);
-    for (int32_t j = 0; j < out.height; ++j) {
-        float* row = out.data + size_t(j) * out.width * 2;
-        const bool interiorRow = wide && j > 0 && j < out.height - 1;
-        int32_t i = 0;
-        if (interiorRow && out.width > 2) {
-            gradientCell(program, 0, j, row);
-            const int32_t end = fourCellEnd(1, out.width - 1, body);
-            gradientRowFour(program, j, 1, end);
-            i = end;
-        }
-        for (; i < out.width; ++i) gradientCell(program, i, j, row + i * 2);
-    }
+    runGradient(program, body, encoding, nullptr);
+}
+
+bool subtractGradientAndExport(const SubtractGradientProgram& program, uint8_t* bytes, Encoding encoding) {
+    const VectorGrid& out = program.output;
+    if (bytes == nullptr || !hasStorage(out) || !hasStorage(program.velocity) || !hasStorage(program.pressure))
+        return false;
+    runGradient(program, CellBody::fourCell, encoding, bytes);
+    return true;
 }

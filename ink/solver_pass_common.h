@@ -3,9 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "common/cpu_features.h"
 #include "common/simd4.h"
 #include "ink/solver_passes.h"
+
+// Row kernels are inlined into each entry point, so that they are compiled
+// for the entry's instruction set.
+#define SOLVER_INLINE inline __attribute__((always_inline))
+
+// An entry point of a pass's VEX body, chosen at run time where the processor
+// has AVX: the baseline's operations in the VEX encoding, whose three-operand
+// forms and unaligned memory operands spare the register copies and loads of
+// SSE2 (the same bits). The compiler's own vectorisation stays at four lanes.
+#if defined(__x86_64__) && defined(__clang__)
+#define SOLVER_VEX_BODY __attribute__((target("avx")))
+#elif defined(__x86_64__)
+#define SOLVER_VEX_BODY __attribute__((target("avx,prefer-vector-width=128")))
+#endif
 
 namespace solver_pass {
 
@@ -30,7 +46,60 @@ inline f32x4 clampUnit(f32x4 t) {
     return simd::min(simd::max(t, simd::splat(0.0f)), simd::splat(1.0f));
 }
 
+// Whether a four-cell body runs in its VEX encoding.
+inline bool vexBody(CellBody body, Encoding encoding) {
+#if defined(__x86_64__)
+    return body == CellBody::fourCell && encoding == Encoding::best && cpuHasAvx();
+#else
+    (void)body;
+    (void)encoding;
+    return false;
+#endif
+}
+
 // Columns i ... i + 3 as floats.
 inline f32x4 cellColumns(int32_t i) { return simd::toFloat(simd::splat(i) + i32x4{0, 1, 2, 3}); }
+
+// ------------------------------------------------------------------ export
+
+inline f32x4 packedOffset(f32x4 c) {
+    return simd::min(simd::max(c, simd::splat(-127.0f)), simd::splat(127.0f)) + 127.0f;
+}
+
+// Packs four cells (x0 y0 x1 y1, x2 y2 x3 y3) into their sixteen bytes: per
+// component the high byte then the low byte, as one 16-bit word each. Both
+// bytes lie in 0 ... 254, so they narrow to 16-bit lanes before they combine.
+SOLVER_INLINE void packFourCells(f32x4 first, f32x4 second, uint8_t* bytes) {
+    const f32x4 v0 = packedOffset(first), v1 = packedOffset(second);
+    const i32x4 high0 = simd::truncToInt(v0), high1 = simd::truncToInt(v1);
+    const i32x4 low0 = simd::truncToInt((v0 - simd::toFloat(high0)) * 255.0f);
+    const i32x4 low1 = simd::truncToInt((v1 - simd::toFloat(high1)) * 255.0f);
+    const simd::u16x8 high = simd::narrowSmallTo16(high0, high1), low = simd::narrowSmallTo16(low0, low1);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const simd::u16x8 packed = high | (low << 8);
+#else
+    const simd::u16x8 packed = (high << 8) | low;
+#endif
+    std::memcpy(bytes, &packed, sizeof packed);
+}
+
+// v lies in 0 ... 254, so truncation is the floor; no reciprocal of 255 is
+// involved, so the high byte is never one less than floor(v).
+SOLVER_INLINE PackedComponent packComponent(float c) {
+    const float clamped = c > -127.0f ? c : -127.0f;
+    const float v = (clamped < 127.0f ? clamped : 127.0f) + 127.0f;
+    const int32_t high = int32_t(v);
+    return {uint8_t(high), uint8_t(int32_t((v - float(high)) * 255.0f))};
+}
+
+// One cell's four bytes, one component at a time.
+SOLVER_INLINE void packCell(const float* cell, uint8_t* bytes) {
+    const PackedComponent x = packComponent(cell[0]);
+    const PackedComponent y = packComponent(cell[1]);
+    bytes[0] = x.high;
+    bytes[1] = x.low;
+    bytes[2] = y.high;
+    bytes[3] = y.low;
+}
 
 }  // namespace solver_pass

@@ -73,37 +73,35 @@ void impulseRowFour(const AddVelocityProgram& p, int32_t j, int32_t end) {
 
 // ------------------------------------------------------------------ export
 
-inline f32x4 packedOffset(f32x4 c) {
-    return simd::min(simd::max(c, simd::splat(-127.0f)), simd::splat(127.0f)) + 127.0f;
+// Rows of columns cells (of rowFloats floats apart) into rows of rowBytes
+// bytes: four-cell groups up to fourEnd, single cells after.
+SOLVER_INLINE void exportRows(const float* grid, size_t rowFloats, uint8_t* bytes, size_t rowBytes, int32_t rows,
+                              int32_t columns, int32_t fourEnd) {
+    for (int32_t j = 0; j < rows; ++j) {
+        const float* cells = grid + j * rowFloats;
+        uint8_t* row = bytes + j * rowBytes;
+        int32_t i = 0;
+        for (; i < fourEnd; i += 4)
+            packFourCells(simd::load(cells + i * 2), simd::load(cells + i * 2 + 4), row + i * 4);
+        for (; i < columns; ++i) packCell(cells + i * 2, row + i * 4);
+    }
 }
 
-// Packs four cells (x0 y0 x1 y1, x2 y2 x3 y3) into their sixteen bytes: per
-// component the high byte then the low byte, as one 16-bit word each. Both
-// bytes lie in 0 ... 254, so they narrow to 16-bit lanes before they combine.
-inline void packFourCells(f32x4 first, f32x4 second, uint8_t* bytes) {
-    const f32x4 v0 = packedOffset(first), v1 = packedOffset(second);
-    const i32x4 high0 = simd::truncToInt(v0), high1 = simd::truncToInt(v1);
-    const i32x4 low0 = simd::truncToInt((v0 - simd::toFloat(high0)) * 255.0f);
-    const i32x4 low1 = simd::truncToInt((v1 - simd::toFloat(high1)) * 255.0f);
-    const simd::u16x8 high = simd::narrowSmallTo16(high0, high1), low = simd::narrowSmallTo16(low0, low1);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    const simd::u16x8 packed = high | (low << 8);
-#else
-    const simd::u16x8 packed = (high << 8) | low;
-#endif
-    std::memcpy(bytes, &packed, sizeof packed);
+void exportRowsBaseline(const float* grid, size_t rowFloats, uint8_t* bytes, size_t rowBytes, int32_t rows,
+                        int32_t columns, int32_t fourEnd) {
+    exportRows(grid, rowFloats, bytes, rowBytes, rows, columns, fourEnd);
 }
+
+#if defined(__x86_64__)
+SOLVER_VEX_BODY void exportRowsVex(const float* grid, size_t rowFloats, uint8_t* bytes, size_t rowBytes,
+                                   int32_t rows, int32_t columns, int32_t fourEnd) {
+    exportRows(grid, rowFloats, bytes, rowBytes, rows, columns, fourEnd);
+}
+#endif
 
 }  // namespace
 
-// v lies in 0 ... 254, so truncation is the floor; no reciprocal of 255 is
-// involved, so the high byte is never one less than floor(v).
-PackedComponent packVelocityComponent(float c) {
-    const float clamped = c > -127.0f ? c : -127.0f;
-    const float v = (clamped < 127.0f ? clamped : 127.0f) + 127.0f;
-    const int32_t high = int32_t(v);
-    return {uint8_t(high), uint8_t(int32_t((v - float(high)) * 255.0f))};
-}
+PackedComponent packVelocityComponent(float c) { return packComponent(c); }
 void addVelocityImpulse(EffectState& state, float previousX, float previousY, float currentX,
                         float currentY, CellBody body) {
     const SolverInputs& in = state.solverInputs;
@@ -154,7 +152,7 @@ void addVelocityImpulse(EffectState& state, float previousX, float previousY, fl
     swapGrids(state.velocityGrid, state.velocityScratch);
 }
 
-void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, CellBody body) {
+void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, CellBody body, Encoding encoding) {
     if (target.width <= 0 || target.height <= 0) return;
     if (state.velocityBytes == nullptr) {
         const uint64_t bytes = uint64_t(target.width) * uint64_t(target.height) * 4;
@@ -175,21 +173,12 @@ void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, Ce
     const int32_t rows = target.height < grid.height ? target.height : grid.height;
     const int32_t columns = target.width < grid.width ? target.width : grid.width;
     const int32_t fourEnd = fourCellEnd(0, columns, body);
-    for (int32_t j = 0; j < rows; ++j) {
-        const float* cells = grid.data + size_t(j) * grid.width * 2;
-        uint8_t* bytes = state.velocityBytes + size_t(j) * target.width * 4;
-        int32_t i = 0;
-        for (; i < fourEnd; i += 4) {
-            packFourCells(simd::load(cells + i * 2), simd::load(cells + i * 2 + 4), bytes + i * 4);
-        }
-        for (; i < columns; ++i) {
-            const PackedComponent x = packVelocityComponent(cells[i * 2]);
-            const PackedComponent y = packVelocityComponent(cells[i * 2 + 1]);
-            uint8_t* cell = bytes + i * 4;
-            cell[0] = x.high;
-            cell[1] = x.low;
-            cell[2] = y.high;
-            cell[3] = y.low;
-        }
+#if defined(__x86_64__)
+    if (vexBody(body, encoding)) {
+        exportRowsVex(grid.data, size_t(grid.width) * 2, state.velocityBytes, size_t(target.width) * 4, rows, columns, fourEnd);
+        return;
     }
+#endif
+    (void)encoding;
+    exportRowsBaseline(grid.data, size_t(grid.width) * 2, state.velocityBytes, size_t(target.width) * 4, rows, columns, fourEnd);
 }

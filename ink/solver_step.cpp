@@ -118,6 +118,7 @@ int runSolverStepWith(EffectState& state, CellBody body) {
     results.sinkStrength = sinkStrength;
     results.sinkRadius = sinkRadius;
 
+    bool exported = false;
     if (project) {
         // 4, 5. Divergence with the sink at the jittered touch point.
         ComputeDivergenceProgram& divergence = state.fluid.computeDivergence;
@@ -129,10 +130,8 @@ int runSolverStepWith(EffectState& state, CellBody body) {
         divergence.sinkStrength = sinkStrength;
         divergence.sinkRadius = sinkRadius;
         divergence.sinkCenter = jitteredSinkCentre(x, y);
-        computeDivergence(divergence, body);
 
         // 6. Pressure from zero by Jacobi iterations.
-        clearGrid(state.pressureGrid);
         JacobiProgram& jacobi = state.fluid.jacobi;
         const Vec2 exactTexel{float(1.0 / double(in.gridWidth)), float(1.0 / double(in.gridHeight))};
         // The velocity scratch is free from the advection's swap to the
@@ -143,29 +142,42 @@ int runSolverStepWith(EffectState& state, CellBody body) {
         jacobi.alpha = -(in.cellSize * in.cellSize);
         jacobi.inverseBeta = 0.25f;
         jacobi.texelSize = exactTexel;
-        const bool solved = body == CellBody::fourCell && in.jacobiIterations > 0 &&
-                            solvePressureFromZero(jacobi, state.pressureGrid, state.pressureScratch, weighted,
-                                                  in.jacobiIterations);
+        // The four-cell step computes the divergence within the solve's sweep;
+        // from two iterations on, the sweep writes every cell of both
+        // pressure grids, so the zero start needs no clearing.
+        const bool solved = body == CellBody::fourCell &&
+                            solveDivergenceAndPressure(divergence, jacobi, state.pressureGrid,
+                                                       state.pressureScratch, weighted, in.jacobiIterations);
+        if (!solved) computeDivergence(divergence, body);
+        if (!solved || in.jacobiIterations < 2) clearGrid(state.pressureGrid);
+        const bool swept = solved || (body == CellBody::fourCell && in.jacobiIterations > 0 &&
+                                      solvePressureFromZero(jacobi, state.pressureGrid, state.pressureScratch,
+                                                            weighted, in.jacobiIterations));
         for (int32_t iteration = 0; iteration < in.jacobiIterations; ++iteration) {
             jacobi.output = state.pressureScratch;
             jacobi.pressure = state.pressureGrid;
-            if (!solved) jacobiIteration(jacobi, body);
+            if (!swept) jacobiIteration(jacobi, body);
             swapGrids(state.pressureGrid, state.pressureScratch);
         }
 
-        // 7. Gradient subtraction.
+        // 7. Gradient subtraction; the four-cell step packs each row for the
+        // export right after computing it.
         SubtractGradientProgram& gradient = state.fluid.subtractGradient;
         gradient.output = state.velocityScratch;
         gradient.velocity = state.velocityGrid;
         gradient.pressure = state.pressureGrid;
         gradient.texelSize = geometry.texelSize;
         gradient.gradientScale = in.gradientScale;
-        subtractGradient(gradient, body);
+        exported = body == CellBody::fourCell && in.exportWidth == gradient.output.width &&
+                   in.exportHeight == gradient.output.height &&
+                   subtractGradientAndExport(gradient, state.velocityBytes);
+        if (!exported) subtractGradient(gradient, body);
         swapGrids(state.velocityGrid, state.velocityScratch);
     }
 
     // 8. Export for the GPU.
-    exportVelocity(state, state.velocityGrid, RenderTarget{0, 0, in.exportWidth, in.exportHeight}, body);
+    if (!exported)
+        exportVelocity(state, state.velocityGrid, RenderTarget{0, 0, in.exportWidth, in.exportHeight}, body);
 
     results.ready = true;
     state.solverResults = results;

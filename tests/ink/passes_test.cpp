@@ -30,6 +30,14 @@ std::vector<Size> fieldSizes() {
 
 std::string describe(Size s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
 
+// The four-cell bodies in the build's baseline encoding and in the one chosen
+// at run time (the same on processors without AVX).
+const Encoding encodings[] = {Encoding::baseline, Encoding::best};
+
+std::string describe(Size s, Encoding e) {
+    return describe(s) + (e == Encoding::best ? " (best encoding)" : " (baseline encoding)");
+}
+
 // ---------------------------------------------------------------- advection
 
 AdvectVelocityProgram advection(const VectorGrid& velocity, const VectorGrid& output, int dragMode) {
@@ -228,14 +236,17 @@ TEST(Divergence, FourCellBodyMatchesSingleCells) {
         OwnedVector velocity(s.width, s.height);
         OwnedScalar wide(s.width, s.height), single(s.width, s.height);
         fillRandom(velocity.cells, rng, 20.0f);
-        ComputeDivergenceProgram p = divergence(velocity.grid, wide.grid);
+        ComputeDivergenceProgram p = divergence(velocity.grid, single.grid);
         p.sinkStrength = 30.0f;
         p.sinkRadius = 3.0f * 12.0f;
         p.sinkCenter = {6.0f * float(s.width), 6.0f * float(s.height)};
-        computeDivergence(p, CellBody::fourCell);
-        p.output = single.grid;
         computeDivergence(p, CellBody::single);
-        EXPECT_TRUE(sameBits(single.cells, wide.cells)) << describe(s);
+        p.output = wide.grid;
+        for (Encoding e : encodings) {
+            std::fill(wide.cells.begin(), wide.cells.end(), 0.0f);
+            computeDivergence(p, CellBody::fourCell, e);
+            EXPECT_TRUE(sameBits(single.cells, wide.cells)) << describe(s, e);
+        }
     }
 }
 
@@ -322,13 +333,14 @@ TEST(Jacobi, SolveFromZeroMatchesIterationsWithSwaps) {
     std::mt19937 rng(15);
     for (Size s : fieldSizes()) {
         if (s.width < 3 || s.height < 3) continue;
-        for (int32_t iterations : {1, 2, 3, 10, 2 * s.height + 1}) {
+        for (int32_t iterations : {1, 2, 3, 4, 10, 2 * s.height + 1})
+        for (Encoding e : encodings) {
             OwnedScalar div(s.width, s.height);
             fillRandom(div.cells, rng, 20.0f);
             OwnedScalar pressure(s.width, s.height), scratch(s.width, s.height, 7.0f);
             OwnedScalar weighted(s.width, s.height, 9.0f);
             const JacobiProgram p = jacobi(pressure.grid, div.grid, scratch.grid);
-            ASSERT_TRUE(solvePressureFromZero(p, pressure.grid, scratch.grid, weighted.grid, iterations));
+            ASSERT_TRUE(solvePressureFromZero(p, pressure.grid, scratch.grid, weighted.grid, iterations, e));
 
             OwnedScalar single(s.width, s.height), singleScratch(s.width, s.height, 7.0f);
             ScalarGrid a = single.grid, b = singleScratch.grid;
@@ -338,7 +350,7 @@ TEST(Jacobi, SolveFromZeroMatchesIterationsWithSwaps) {
             }
             // After an odd count the latest iterate is in the scratch.
             const bool odd = iterations % 2 == 1;
-            const std::string where = describe(s) + ", " + std::to_string(iterations) + " iterations";
+            const std::string where = describe(s, e) + ", " + std::to_string(iterations) + " iterations";
             EXPECT_TRUE(sameBits(odd ? singleScratch.cells : single.cells, odd ? scratch.cells : pressure.cells))
                 << where;
             EXPECT_TRUE(sameBits(odd ? single.cells : singleScratch.cells, odd ? pressure.cells : scratch.cells))
@@ -430,11 +442,14 @@ TEST(Gradient, FourCellBodyMatchesSingleCellsAndEvaluate) {
         OwnedScalar pressure(s.width, s.height);
         fillRandom(velocity.cells, rng, 20.0f);
         fillRandom(pressure.cells, rng, 20.0f);
-        SubtractGradientProgram p = gradient(velocity.grid, pressure.grid, wide.grid);
-        subtractGradient(p, CellBody::fourCell);
-        p.output = single.grid;
+        SubtractGradientProgram p = gradient(velocity.grid, pressure.grid, single.grid);
         subtractGradient(p, CellBody::single);
-        EXPECT_TRUE(sameBits(single.cells, wide.cells)) << describe(s);
+        p.output = wide.grid;
+        for (Encoding e : encodings) {
+            std::fill(wide.cells.begin(), wide.cells.end(), 0.0f);
+            subtractGradient(p, CellBody::fourCell, e);
+            EXPECT_TRUE(sameBits(single.cells, wide.cells)) << describe(s, e);
+        }
         if (s.width > 50) continue;
         for (int32_t j = 0; j < s.height; ++j)
             for (int32_t i = 0; i < s.width; ++i) {
@@ -454,6 +469,126 @@ TEST(Gradient, OutputWithoutStorageIsLeftAlone) {
     OwnedVector out(4, 4, 6.0f);
     subtractGradient(gradient(velocity.grid, ScalarGrid{}, out.grid));
     for (float c : out.cells) EXPECT_EQ(c, 6.0f);
+}
+
+// ------------------------------------------------------- fused projection
+
+// Every width modulo 4 and the heights that leave each possible number of
+// rows for the sweep's last block of rows.
+std::vector<Size> sweepSizes() {
+    std::vector<Size> sizes;
+    for (int32_t width = 1; width <= 13; ++width)
+        for (int32_t height : {1, 2, 3, 4, 5, 6, 7, 8}) sizes.push_back({width, height});
+    sizes.push_back({90, 160});
+    sizes.push_back({23, 41});
+    return sizes;
+}
+
+// The step's sweep that computes each divergence row just before the first
+// Jacobi iteration reads it leaves the divergence, both iterates and the
+// weighted divergence as the separate passes do (the single-cell twins, the
+// iterations one at a time with swaps); grids without an interior are
+// refused with nothing written.
+TEST(FusedProjection, DivergenceInTheSweepMatchesTheSeparatePasses) {
+    std::mt19937 rng(31);
+    for (Size s : sweepSizes()) {
+        OwnedVector velocity(s.width, s.height);
+        fillRandom(velocity.cells, rng, 20.0f);
+        OwnedScalar expectedDivergence(s.width, s.height);
+        ComputeDivergenceProgram d = divergence(velocity.grid, expectedDivergence.grid);
+        d.sinkStrength = 30.0f;
+        d.sinkRadius = 3.0f * 12.0f;
+        d.sinkCenter = {6.0f * float(s.width) + 1.0f, 6.0f * float(s.height) - 2.0f};
+        computeDivergence(d, CellBody::single);
+        for (int32_t iterations : {1, 2, 3, 10})
+            for (Encoding e : encodings) {
+                const std::string where = describe(s, e) + ", " + std::to_string(iterations) + " iterations";
+                OwnedScalar div(s.width, s.height, 5.0f), pressure(s.width, s.height, 6.0f);
+                OwnedScalar scratch(s.width, s.height, 7.0f), weighted(s.width, s.height, 9.0f);
+                d.output = div.grid;
+                const JacobiProgram p = jacobi(pressure.grid, div.grid, scratch.grid);
+                const bool solved =
+                    solveDivergenceAndPressure(d, p, pressure.grid, scratch.grid, weighted.grid, iterations, e);
+                if (s.width < 3 || s.height < 3) {
+                    EXPECT_FALSE(solved) << where;
+                    const std::pair<const OwnedScalar*, float> untouched[] = {
+                        {&div, 5.0f}, {&pressure, 6.0f}, {&scratch, 7.0f}, {&weighted, 9.0f}};
+                    for (const auto& [grid, fill] : untouched)
+                        for (float c : grid->cells) ASSERT_EQ(c, fill) << where;
+                    continue;
+                }
+                ASSERT_TRUE(solved) << where;
+                EXPECT_TRUE(sameBits(expectedDivergence.cells, div.cells)) << where;
+
+                OwnedScalar single(s.width, s.height), singleScratch(s.width, s.height);
+                ScalarGrid a = single.grid, b = singleScratch.grid;
+                for (int32_t k = 0; k < iterations; ++k) {
+                    jacobiIteration(jacobi(a, expectedDivergence.grid, b), CellBody::single);
+                    std::swap(a, b);
+                }
+                const bool odd = iterations % 2 == 1;
+                EXPECT_TRUE(sameBits(odd ? singleScratch.cells : single.cells, odd ? scratch.cells : pressure.cells))
+                    << where;
+                if (iterations > 1) {
+                    EXPECT_TRUE(
+                        sameBits(odd ? single.cells : singleScratch.cells, odd ? pressure.cells : scratch.cells))
+                        << where;
+                }
+                for (int32_t j = 1; j < s.height - 1; ++j)
+                    for (int32_t i = 1; i < s.width - 1; ++i)
+                        ASSERT_EQ(*weighted.at(i, j), p.alpha * *expectedDivergence.at(i, j)) << where;
+            }
+    }
+}
+
+TEST(FusedProjection, DivergenceInTheSweepRefusesWhatTheSweepCannotTake) {
+    OwnedVector velocity(8, 6, 1.0f), small(8, 5, 1.0f);
+    OwnedScalar div(8, 6, 3.0f), other(8, 6, 3.0f), pressure(8, 6, 3.0f), scratch(8, 6, 3.0f), weighted(8, 6, 3.0f);
+    const JacobiProgram p = jacobi(pressure.grid, div.grid, scratch.grid);
+    // No iteration, a velocity of another size, or a Jacobi divergence that is
+    // not the divergence pass's output.
+    EXPECT_FALSE(solveDivergenceAndPressure(divergence(velocity.grid, div.grid), p, pressure.grid, scratch.grid,
+                                            weighted.grid, 0));
+    EXPECT_FALSE(solveDivergenceAndPressure(divergence(small.grid, div.grid), p, pressure.grid, scratch.grid,
+                                            weighted.grid, 10));
+    EXPECT_FALSE(solveDivergenceAndPressure(divergence(velocity.grid, other.grid), p, pressure.grid, scratch.grid,
+                                            weighted.grid, 10));
+    for (const auto* g : {&div, &other, &pressure, &scratch, &weighted})
+        for (float c : g->cells) EXPECT_EQ(c, 3.0f);
+}
+
+// The gradient subtraction that packs each row right after computing it
+// leaves the velocity and the bytes as the single-cell gradient and export.
+TEST(FusedProjection, GradientWithTheExportMatchesTheSeparatePasses) {
+    std::mt19937 rng(32);
+    for (Size s : sweepSizes()) {
+        OwnedVector velocity(s.width, s.height), expected(s.width, s.height);
+        OwnedScalar pressure(s.width, s.height);
+        fillRandom(velocity.cells, rng, 140.0f);
+        fillRandom(pressure.cells, rng, 200.0f);
+        SubtractGradientProgram p = gradient(velocity.grid, pressure.grid, expected.grid);
+        subtractGradient(p, CellBody::single);
+        auto separate = std::make_unique<EffectState>();
+        exportVelocity(*separate, expected.grid, RenderTarget{0, 0, s.width, s.height}, CellBody::single);
+        for (Encoding e : encodings) {
+            OwnedVector out(s.width, s.height, 8.0f);
+            std::vector<uint8_t> bytes(size_t(s.width) * s.height * 4, 1);
+            p.output = out.grid;
+            ASSERT_TRUE(subtractGradientAndExport(p, bytes.data(), e)) << describe(s, e);
+            EXPECT_TRUE(sameBits(expected.cells, out.cells)) << describe(s, e);
+            EXPECT_EQ(0, std::memcmp(bytes.data(), separate->velocityBytes, bytes.size())) << describe(s, e);
+        }
+    }
+}
+
+TEST(FusedProjection, GradientWithTheExportNeedsBytesAndStorage) {
+    OwnedVector velocity(5, 4, 1.0f), out(5, 4, 6.0f);
+    OwnedScalar pressure(5, 4);
+    std::vector<uint8_t> bytes(5 * 4 * 4, 1);
+    EXPECT_FALSE(subtractGradientAndExport(gradient(velocity.grid, pressure.grid, out.grid), nullptr));
+    EXPECT_FALSE(subtractGradientAndExport(gradient(velocity.grid, ScalarGrid{}, out.grid), bytes.data()));
+    for (float c : out.cells) EXPECT_EQ(c, 6.0f);
+    for (uint8_t b : bytes) EXPECT_EQ(b, 1);
 }
 
 // ----------------------------------------------------------------- impulse
@@ -638,13 +773,16 @@ TEST(Export, FourCellBodyMatchesSingleCells) {
     for (Size s : fieldSizes()) {
         OwnedVector grid(s.width, s.height);
         fillRandom(grid.cells, rng, 140.0f);
-        auto wide = std::make_unique<EffectState>(), single = std::make_unique<EffectState>();
         const RenderTarget target{0, 0, s.width, s.height};
-        exportVelocity(*wide, grid.grid, target, CellBody::fourCell);
+        auto single = std::make_unique<EffectState>();
         exportVelocity(*single, grid.grid, target, CellBody::single);
-        ASSERT_NE(wide->velocityBytes, nullptr);
-        EXPECT_EQ(0, std::memcmp(wide->velocityBytes, single->velocityBytes, size_t(s.width) * s.height * 4))
-            << describe(s);
+        for (Encoding e : encodings) {
+            auto wide = std::make_unique<EffectState>();
+            exportVelocity(*wide, grid.grid, target, CellBody::fourCell, e);
+            ASSERT_NE(wide->velocityBytes, nullptr);
+            EXPECT_EQ(0, std::memcmp(wide->velocityBytes, single->velocityBytes, size_t(s.width) * s.height * 4))
+                << describe(s, e);
+        }
     }
 }
 

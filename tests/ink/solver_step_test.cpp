@@ -260,6 +260,41 @@ TEST(SolverStep, FourCellStepMatchesSingleCellStep) {
     }
 }
 
+// Any iteration count: the four-cell step (divergence within the pressure
+// sweep, the export within the gradient) leaves both pressure grids, the
+// divergence, the velocity and the bytes as the single-cell step.
+TEST(SolverStep, FourCellStepMatchesSingleCellStepForEveryIterationCount) {
+    for (const int32_t iterations : {0, 1, 2, 3, 10}) {
+        StepFixture wide(276, 204), single(276, 204);
+        std::mt19937 rng(uint32_t(40 + iterations));
+        std::vector<float> flow(size_t(wide.state->gridWidth) * wide.state->gridHeight * 2);
+        fillRandom(flow, rng, 30.0f);
+        for (StepFixture* f : {&wide, &single}) {
+            EffectState& s = *f->state;
+            std::copy(flow.begin(), flow.end(), s.velocityGrid.data);
+            s.jacobiIterations = iterations;
+            s.dragMode = 0;
+            s.solverInputs = captureSolverInputs(s, f->touch);
+        }
+        for (int k = 0; k < 2; ++k) {
+            std::srand(9u + k);
+            runSolverStepWith(*wide.state, CellBody::fourCell);
+            std::srand(9u + k);
+            runSolverStepWith(*single.state, CellBody::single);
+        }
+        const EffectState &a = *wide.state, &b = *single.state;
+        const size_t cells = size_t(a.gridWidth) * a.gridHeight;
+        auto floats = [](const float* data, size_t n) { return std::vector<float>(data, data + n); };
+        const std::string where = std::to_string(iterations) + " iterations";
+        EXPECT_TRUE(sameBits(floats(b.velocityGrid.data, cells * 2), floats(a.velocityGrid.data, cells * 2)))
+            << where;
+        EXPECT_TRUE(sameBits(floats(b.pressureGrid.data, cells), floats(a.pressureGrid.data, cells))) << where;
+        EXPECT_TRUE(sameBits(floats(b.pressureScratch.data, cells), floats(a.pressureScratch.data, cells))) << where;
+        EXPECT_TRUE(sameBits(floats(b.divergenceGrid.data, cells), floats(a.divergenceGrid.data, cells))) << where;
+        EXPECT_EQ(std::memcmp(a.velocityBytes, b.velocityBytes, cells * 4), 0) << where;
+    }
+}
+
 // A surface under 12 px: grids of 0 cells, every pass writes nothing, the
 // step still finishes and reports its edge test.
 TEST(SolverStep, ZeroCellGrids) {
