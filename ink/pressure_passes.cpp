@@ -37,14 +37,13 @@ SOLVER_INLINE float divergenceCell(const ComputeDivergenceProgram& p, int32_t i,
     return r;
 }
 
-// ((top - bottom) + right - left) for cells i and i + 1 in lanes 0 and 2: the
-// interleaved rows loaded one float past the y (above, below) or x (right,
-// left) that each cell reads, so that no lane needs moving; lanes 1 and 3 are
-// spare.
-SOLVER_INLINE f32x4 divergencePair(const float* above, const float* below, const float* c) {
-    return ((simd::load(above + 1) - simd::load(below + 1)) + simd::load(c + 2)) - simd::load(c - 2);
-}
-
+// Groups of four cells of an interior row (columns first ... end): the rows
+// above and below subtracted as they lie interleaved and their y lanes
+// gathered; the row's x components gathered once per group and slid by one
+// lane against the groups beside them for the right and left neighbours.
+// The loads reach three cells before the first group and three past the
+// last: cells of the rows below and above, which interior rows have; their
+// lanes are discarded.
 template <bool nearSink>
 SOLVER_INLINE void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t first, int32_t end) {
     const int32_t width = p.output.width;
@@ -58,11 +57,18 @@ SOLVER_INLINE void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t 
     const f32x4 ey2 = simd::splat(eyRow * eyRow);
     const f32x4 radius2 = simd::splat(p.sinkRadius * p.sinkRadius);
     const f32x4 strength = simd::splat(p.sinkStrength);
+    auto xOf = [&](ptrdiff_t cell) {
+        return simd::evenLanes(simd::load(row + cell * 2), simd::load(row + cell * 2 + 4));
+    };
+    f32x4 xBefore = xOf(ptrdiff_t(first) - 4), x = xOf(first);
     for (int32_t i = first; i < end; i += 4) {
         const size_t c = size_t(i) * 2;
-        const f32x4 r = simd::evenLanes(divergencePair(above + c, below + c, row + c),
-                                        divergencePair(above + c + 4, below + c + 4, row + c + 4)) *
-                        scale;
+        const f32x4 xNext = xOf(ptrdiff_t(i) + 4);
+        const f32x4 dy = simd::oddLanes(simd::load(above + c) - simd::load(below + c),
+                                        simd::load(above + c + 4) - simd::load(below + c + 4));
+        const f32x4 r = ((dy + simd::lanesFrom<1>(x, xNext)) - simd::lanesFrom<3>(xBefore, x)) * scale;
+        xBefore = x;
+        x = xNext;
         if (!nearSink) {
             simd::store(out + i, r);
             continue;
