@@ -212,7 +212,8 @@ inline __attribute__((always_inline)) bool sweepRow(const Block<Lanes>& b, int64
 
 // The velocity rows, with the calm test while it is still undecided.
 template <bool doHeight, bool doSmoothing, class Lanes>
-inline __attribute__((always_inline)) void sweepVelocityRow(const Block<Lanes>& b, int64_t row, bool checkCalm, bool& calm) {
+inline __attribute__((always_inline)) void sweepVelocityRow(const Block<Lanes>& b, int64_t row, bool checkCalm,
+                                                            bool& calm) {
     if (checkCalm && calm) {
         if (sweepRow<true, doHeight, doSmoothing, true>(b, row)) calm = false;
     } else {
