@@ -104,28 +104,26 @@ inline void storeInterleaved3(float* p, f32x4 a, f32x4 b, f32x4 c) {
     store(p + 8, __builtin_shufflevector(c, abHigh, 2, 6, 7, 3));
 }
 
-// {before[3], v[0], v[1], v[2]}: each lane takes its left neighbour, lane 0
-// the last lane of the vector before. As the compiler sees fit: one palignr in
-// code compiled for SSSE3 or later (the AVX bodies), one ext on NEON; in
-// plain SSE2 code GCC assembles it from six shuffles, so slideIn below.
-inline __attribute__((always_inline)) f32x4 slideInShuffle(f32x4 before, f32x4 v) {
-    return __builtin_shufflevector(before, v, 3, 4, 5, 6);
+// {a[k], ..., a[3], b[0], ..., b[k - 1]}: four consecutive lanes of the pair
+// (one palignr in a VEX body, one ext on NEON; in plain SSE2 code GCC may
+// assemble it from several shuffles). Always inlined, so that a VEX body gets
+// its own encoding.
+template <int k>
+inline __attribute__((always_inline)) f32x4 lanesFrom(f32x4 a, f32x4 b) {
+    return __builtin_shufflevector(a, b, k, k + 1, k + 2, k + 3);
 }
-// The same, on SSE2 spelled as two shufps.
+
+// {before[3], v[0], v[1], v[2]}: each lane takes its left neighbour, lane 0
+// the last lane of the vector before: lanesFrom<3>(before, v), on SSE2
+// spelled as two shufps.
 inline f32x4 slideIn(f32x4 before, f32x4 v) {
 #if defined(__SSE2__)
     const __m128 b = reinterpret_cast<__m128>(before), x = reinterpret_cast<__m128>(v);
     const __m128 edge = _mm_shuffle_ps(b, x, _MM_SHUFFLE(0, 0, 3, 3));  // b3 b3 v0 v0
     return reinterpret_cast<f32x4>(_mm_shuffle_ps(edge, x, _MM_SHUFFLE(2, 1, 2, 0)));
 #else
-    return slideInShuffle(before, v);
+    return lanesFrom<3>(before, v);
 #endif
-}
-// {a[k], ..., a[3], b[0], ..., b[k - 1]}: four consecutive lanes of the pair
-// (one palignr in a VEX body, one ext on NEON).
-template <int k>
-inline f32x4 lanesFrom(f32x4 a, f32x4 b) {
-    return __builtin_shufflevector(a, b, k, k + 1, k + 2, k + 3);
 }
 
 // {v[3], v[0], v[1], v[2]}: slideIn(v, v) in one shuffle.

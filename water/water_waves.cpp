@@ -32,7 +32,7 @@ struct BaselineLanes {
 #if defined(__x86_64__)
 struct AvxLanes {  // one vpalignr
     static inline __attribute__((always_inline)) f32x4 slideIn(f32x4 before, f32x4 v) {
-        return simd::slideInShuffle(before, v);
+        return simd::lanesFrom<3>(before, v);
     }
 };
 #endif

@@ -187,7 +187,7 @@ TEST(Simd4, AbsClearsOnlyTheSign) {
 TEST(Simd4, SlideInTakesTheLeftNeighbour) {
     simd::f32x4 before{1.0f, 2.0f, 3.0f, 4.0f}, v{5.0f, 6.0f, 7.0f, 8.0f};
     const float expected[4] = {4.0f, 5.0f, 6.0f, 7.0f};
-    for (simd::f32x4 r : {simd::slideIn(before, v), simd::slideInShuffle(before, v)})
+    for (simd::f32x4 r : {simd::slideIn(before, v), simd::lanesFrom<3>(before, v)})
         for (int k = 0; k < 4; ++k) EXPECT_EQ(expected[k], r[k]);
 }
 
