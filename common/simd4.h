@@ -87,6 +87,32 @@ inline u16x8 narrowSmallTo16(i32x4 a, i32x4 b) {
 inline u16x8 splat(uint16_t v) { return u16x8{v, v, v, v, v, v, v, v}; }
 inline void store(uint16_t* p, u16x8 v) { std::memcpy(p, &v, sizeof v); }
 
+// Signed 16-bit lanes: small integers (grid coordinates) eight to a vector.
+typedef int16_t i16x8 __attribute__((vector_size(16)));
+// max lane by lane (pmaxsw / smax).
+inline i16x8 max(i16x8 a, i16x8 b) {
+#if defined(__SSE2__)
+    return reinterpret_cast<i16x8>(_mm_max_epi16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+// a[2k] * b[2k] + a[2k + 1] * b[2k + 1] in 32-bit lane k (pmaddwd; on NEON
+// two widening multiplies and a pairwise add).
+inline i32x4 multiplyAddPairs(i16x8 a, i16x8 b) {
+#if defined(__SSE2__)
+    return reinterpret_cast<i32x4>(_mm_madd_epi16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+#elif defined(__aarch64__)
+    const int16x8_t x = reinterpret_cast<int16x8_t>(a), y = reinterpret_cast<int16x8_t>(b);
+    return reinterpret_cast<i32x4>(
+        vpaddq_s32(vmull_s16(vget_low_s16(x), vget_low_s16(y)), vmull_high_s16(x, y)));
+#else
+    i32x4 r;
+    for (int k = 0; k < 4; ++k) r[k] = int32_t(a[2 * k]) * b[2 * k] + int32_t(a[2 * k + 1]) * b[2 * k + 1];
+    return r;
+#endif
+}
+
 // Two-float cells: a = (x0 y0 x1 y1), b = (x2 y2 x3 y3) <-> xs = (x0..x3), ys = (y0..y3).
 inline f32x4 evenLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
 inline f32x4 oddLanes(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }

@@ -25,14 +25,16 @@ using namespace solver_pass;
 // the VEX encoding (three-operand forms, memory operands without alignment,
 // roundps for the truncation), the latter chosen at run time. Every helper is
 // inlined into each body's entry point so that it takes that entry's encoding.
-enum class Encoding { baseline, avx };
 #define ADVECT_INLINE inline __attribute__((always_inline))
 
+// Pairs: x then y constants for two cells.
 struct AdvectionConstants {
-    f32x4 timeStep, texelX, texelY, dissipation;
-    f32x4 touchX, touchY, pixelX, shareX, shareY;
-    f32x4 lastColumn, lastRow, sourceWidth, secondLastColumn;
+    f32x4 timeStep, texel, dissipation;
+    f32x4 touchX, pixelX, share;
+    f32x4 lastCell, lastRow, sourceWidth, secondLastColumn;
+    f32x4 twoColumns, fourColumns;
     i32x4 rowCells;
+    simd::i16x8 cellStep, reachLimit;  // (1, width), (width - 2, height - 2) pairs
 };
 
 inline float touchShare(int32_t dragMode) { return float(dragMode) - 1.5f; }
@@ -73,137 +75,175 @@ ADVECT_INLINE f32x4 truncate(f32x4 p) { return simd::toFloat(simd::truncToInt(p)
 // so) is traced again with the careful corners: the lower left corner clamped
 // to the second last column (a lane at the last column takes the right cell
 // for both), the upper row clamped to the last.
+//
+// Cells stay in their interleaved (x, y) layout throughout: a vector holds
+// two cells, the x and y of the trace side by side, a corner's x and y
+// for two lanes, or two output cells, so that neither the velocities nor the
+// corners nor the results are transposed.
 constexpr int32_t advectRunGroups = 32;
 
 struct AdvectionRun {
     int32_t lower[advectRunGroups * 4];  // cells
     int32_t upper[advectRunGroups * 4];  // careful runs only
-    f32x4 fx[advectRunGroups];
-    f32x4 fy[advectRunGroups];
-    i32x4 atLastColumn[advectRunGroups];  // careful runs only
+    f32x4 fractions[advectRunGroups * 2];  // fx fy of two cells
+    i32x4 atLastColumn[advectRunGroups * 2];  // careful runs only, per pair of floats
 };
 
-// Trace-back of four cells (centres: their column centres i + 0.5) to the
-// clamped bilinear position of sampleBilinear: its corner (x0, y0) and
-// fractions. Float offsets are exact: the pass takes this body only for
-// sources of fewer than 2^23 cells.
-struct Trace {
-    f32x4 x0, y0;
+// Trace-back of four cells to the clamped bilinear positions of
+// sampleBilinear; stores their fractions and returns their corners (x0, y0)
+// as (x0 y0 x1 y1) of cells 0, 1 and of cells 2, 3. centres: the column and
+// row centres (i + 0.5, j + 0.5, i + 1.5, j + 0.5) of cells 0, 1.
+struct Corners {
+    f32x4 low, high;
 };
 
-template <Encoding encoding>
-ADVECT_INLINE Trace traceFour(const AdvectionConstants& k, const float* velocity, f32x4 centres,
-                              f32x4 rowCentre, AdvectionRun& run, int32_t g) {
-    const f32x4 a = simd::load(velocity), b = simd::load(velocity + 4);
-    const f32x4 vx = simd::evenLanes(a, b), vy = simd::oddLanes(a, b);
-    const f32x4 u = clampUnit((centres - k.timeStep * vx) * k.texelX);
-    const f32x4 v = clampUnit((rowCentre - k.timeStep * vy) * k.texelY);
-    const f32x4 px = k.lastColumn * u, py = k.lastRow * v;
-    const f32x4 x0 = truncate(px), y0 = truncate(py);
-    run.fx[g] = px - x0;
-    run.fy[g] = py - y0;
-    return {x0, y0};
+// The clamped positions (x y x y) of cells 0, 1 and of cells 2, 3.
+ADVECT_INLINE Corners tracePositions(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
+    return {k.lastCell * clampUnit((centres - k.timeStep * simd::load(velocity)) * k.texel),
+            k.lastCell * clampUnit((centres + k.twoColumns - k.timeStep * simd::load(velocity + 4)) * k.texel)};
 }
 
-// The common trace: returns the lanes' corners for the run's reach.
-template <Encoding encoding>
-ADVECT_INLINE Trace traceCommon(const AdvectionConstants& k, const float* velocity, f32x4 centres,
-                                f32x4 rowCentre, AdvectionRun& run, int32_t g) {
-    const Trace t = traceFour<encoding>(k, velocity, centres, rowCentre, run, g);
-    simd::store(run.lower + g * 4, simd::truncToInt(t.y0 * k.sourceWidth + t.x0));
-    return t;
+ADVECT_INLINE Corners traceFour(const AdvectionConstants& k, const float* velocity, f32x4 centres,
+                                AdvectionRun& run, int32_t g) {
+    const Corners p = tracePositions(k, velocity, centres);
+    const Corners c{truncate(p.low), truncate(p.high)};
+    run.fractions[g * 2] = p.low - c.low;
+    run.fractions[g * 2 + 1] = p.high - c.high;
+    return c;
 }
 
-template <Encoding encoding>
+// Float offsets are exact: the pass takes this body only for sources of
+// fewer than 2^23 cells.
+ADVECT_INLINE f32x4 cellOffsets(const AdvectionConstants& k, f32x4 x0, const Corners& c) {
+    return simd::oddLanes(c.low, c.high) * k.sourceWidth + x0;
+}
+
+// (i + 0.5, j + 0.5, i + 1.5, j + 0.5): the trace's centres of cells i, i + 1.
+inline f32x4 pairCentres(int32_t i, f32x4 rowCentre) {
+    return __builtin_shufflevector(cellColumns(i) + 0.5f, rowCentre, 0, 4, 1, 4);
+}
+
+// The common run's trace; returns whether some lane reaches the last column
+// or row. The corners go to 16-bit lanes (x0 y0 x1 y1 ...) with one pack:
+// their reach is one max, their offsets y0 * width + x0 one multiply-add.
+ADVECT_INLINE bool traceCommonRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
+                                  int32_t groups, f32x4 rowCentre, AdvectionRun& run) {
+    f32x4 centres = pairCentres(first, rowCentre);
+    simd::i16x8 reach{};
+    for (int32_t g = 0; g < groups; ++g, centres += k.fourColumns) {
+        const Corners p = tracePositions(k, velocityRow + (first + g * 4) * 2, centres);
+        const i32x4 low = simd::truncToInt(p.low), high = simd::truncToInt(p.high);
+        run.fractions[g * 2] = p.low - simd::toFloat(low);
+        run.fractions[g * 2 + 1] = p.high - simd::toFloat(high);
+        const simd::i16x8 corners = reinterpret_cast<simd::i16x8>(simd::narrowSmallTo16(low, high));
+        reach = simd::max(reach, corners);
+        simd::store(run.lower + g * 4, simd::multiplyAddPairs(corners, k.cellStep));
+    }
+    return simd::anyLane(reinterpret_cast<i32x4>(reach > k.reachLimit));
+}
+
+// Lane masks of four cells as masks of their (x, y) pairs: cells 0, 1 and 2, 3.
+ADVECT_INLINE i32x4 lowLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 0, 0, 1, 1); }
+ADVECT_INLINE i32x4 highLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 2, 2, 3, 3); }
+
 ADVECT_INLINE void traceCareful(const AdvectionConstants& k, const float* velocity, f32x4 centres,
-                                f32x4 rowCentre, AdvectionRun& run, int32_t g) {
-    const Trace t = traceFour<encoding>(k, velocity, centres, rowCentre, run, g);
-    run.atLastColumn[g] = t.x0 > k.secondLastColumn;
-    const f32x4 xs = simd::min(t.x0, k.secondLastColumn);
-    const i32x4 lower = simd::truncToInt(t.y0 * k.sourceWidth + xs);
+                                AdvectionRun& run, int32_t g) {
+    const Corners c = traceFour(k, velocity, centres, run, g);
+    const f32x4 x0 = simd::evenLanes(c.low, c.high), y0 = simd::oddLanes(c.low, c.high);
+    const i32x4 atLastColumn = x0 > k.secondLastColumn;
+    run.atLastColumn[g * 2] = lowLanePairs(atLastColumn);
+    run.atLastColumn[g * 2 + 1] = highLanePairs(atLastColumn);
+    const i32x4 lower = simd::truncToInt(cellOffsets(k, simd::min(x0, k.secondLastColumn), c));
     simd::store(run.lower + g * 4, lower);
-    simd::store(run.upper + g * 4, lower + ((t.y0 < k.lastRow) & k.rowCells));
+    simd::store(run.upper + g * 4, lower + ((y0 < k.lastRow) & k.rowCells));
 }
 
-// The two horizontal corners of one source row for four lanes, each lane's
-// pair of cells read with one load from row + its offset.
-template <bool lastColumn>
-ADVECT_INLINE void cornerPairs(const float* row, const int32_t* offsets, i32x4 atLastColumn, f32x4& x0,
-                               f32x4& y0, f32x4& x1, f32x4& y1) {
-    x0 = simd::load(row + size_t(offsets[0]) * 2);
-    y0 = simd::load(row + size_t(offsets[1]) * 2);
-    x1 = simd::load(row + size_t(offsets[2]) * 2);
-    y1 = simd::load(row + size_t(offsets[3]) * 2);
-    simd::transpose(x0, y0, x1, y1);
-    if (!lastColumn) return;
-    x0 = simd::select(atLastColumn, x1, x0);
-    y0 = simd::select(atLastColumn, y1, y0);
+// The two horizontal corners of one source row for two lanes, each lane's
+// pair of cells read with one load at row + its offset: corner 0 and corner 1
+// as (x y) of lane a, then of lane b.
+ADVECT_INLINE void cornerPairs(const float* row, int32_t a, int32_t b, f32x4& corner0, f32x4& corner1) {
+    const f32x4 pa = simd::load(row + size_t(a) * 2), pb = simd::load(row + size_t(b) * 2);
+    corner0 = __builtin_shufflevector(pa, pb, 0, 1, 4, 5);
+    corner1 = __builtin_shufflevector(pa, pb, 2, 3, 6, 7);
 }
 
-// The corner weights summed in sampleBilinear's order, the touch term (rows
-// that the touch disc reaches), the dissipation. source and upperRow: the
-// source and its second row (the careful gather reads both rows from source).
+// Two cells: the corner weights summed in sampleBilinear's order, the touch
+// term, the dissipation. source and upperRow: the source and its second row
+// (the careful gather reads both rows from source).
 template <bool touch, bool careful>
-ADVECT_INLINE void blendFour(const float* source, const float* upperRow, const AdvectionConstants& k,
-                             const AdvectionRun& run, int32_t g, f32x4 columns, f32x4 rowCorner, float* out) {
-    const f32x4 fx = run.fx[g], fy = run.fy[g];
+ADVECT_INLINE void blendTwo(const float* source, const float* upperRow, const AdvectionConstants& k,
+                            const AdvectionRun& run, int32_t pair, int32_t lane, i32x4 near, float* out) {
+    const f32x4 f = run.fractions[pair];
+    const f32x4 fx = __builtin_shufflevector(f, f, 0, 0, 2, 2), fy = __builtin_shufflevector(f, f, 1, 1, 3, 3);
     const f32x4 w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy);
     const f32x4 w01 = (1.0f - fx) * fy, w11 = fx * fy;
-    f32x4 g00x, g00y, g10x, g10y, g01x, g01y, g11x, g11y;
-    const i32x4 atLastColumn = careful ? run.atLastColumn[g] : simd::splat(0);
-    cornerPairs<careful>(source, run.lower + g * 4, atLastColumn, g00x, g00y, g10x, g10y);
-    cornerPairs<careful>(careful ? source : upperRow, (careful ? run.upper : run.lower) + g * 4, atLastColumn,
-                         g01x, g01y, g11x, g11y);
-    f32x4 sx = w00 * g00x + w10 * g10x + w01 * g01x + w11 * g11x;
-    f32x4 sy = w00 * g00y + w10 * g10y + w01 * g01y + w11 * g11y;
-    if (touch) {
-        const f32x4 ex = k.touchX - columns * k.pixelX;
-        const f32x4 ey = k.touchY - rowCorner;
-        const i32x4 near = ex * ex + ey * ey < 625.0f;
-        sx = simd::select(near, sx + k.shareX, sx);
-        sy = simd::select(near, sy + k.shareY, sy);
+    const int32_t* lower = run.lower + lane;
+    f32x4 g00, g10, g01, g11;
+    cornerPairs(source, lower[0], lower[1], g00, g10);
+    if (careful) {
+        cornerPairs(source, run.upper[lane], run.upper[lane + 1], g01, g11);
+        g00 = simd::select(run.atLastColumn[pair], g10, g00);
+        g01 = simd::select(run.atLastColumn[pair], g11, g01);
+    } else {
+        cornerPairs(upperRow, lower[0], lower[1], g01, g11);
     }
-    sx = k.dissipation * sx;
-    sy = k.dissipation * sy;
-    simd::store(out, simd::interleaveLow(sx, sy));
-    simd::store(out + 4, simd::interleaveHigh(sx, sy));
+    f32x4 s = w00 * g00 + w10 * g10 + w01 * g01 + w11 * g11;
+    if (touch) s = simd::select(near, s + k.share, s);
+    simd::store(out, k.dissipation * s);
+}
+
+// The lanes of four cells near the touch, as masks per pair of floats.
+struct NearPairs {
+    i32x4 low, high;
+};
+template <bool touch>
+ADVECT_INLINE NearPairs nearTouch(const AdvectionConstants& k, f32x4 columns, f32x4 eySquared) {
+    if (!touch) return {simd::splat(0), simd::splat(0)};
+    const f32x4 ex = k.touchX - columns * k.pixelX;
+    const i32x4 near = ex * ex + eySquared < 625.0f;
+    return {lowLanePairs(near), highLanePairs(near)};
 }
 
 // One run of groups whose first cells are first + 4 g.
 template <bool touch, bool careful>
 ADVECT_INLINE void blendRun(const float* source, const float* upperRow, const AdvectionConstants& k,
-                            const AdvectionRun& run, int32_t groups, int32_t first, f32x4 rowCorner,
+                            const AdvectionRun& run, int32_t groups, int32_t first, f32x4 eySquared,
                             float* outRow) {
     f32x4 columns = cellColumns(first);
-    for (int32_t g = 0; g < groups; ++g, columns += 4.0f)
-        blendFour<touch, careful>(source, upperRow, k, run, g, columns, rowCorner, outRow + (first + g * 4) * 2);
+    for (int32_t g = 0; g < groups; ++g, columns += 4.0f) {
+        const NearPairs near = nearTouch<touch>(k, columns, eySquared);
+        float* out = outRow + (first + g * 4) * 2;
+        blendTwo<touch, careful>(source, upperRow, k, run, g * 2, g * 4, near.low, out);
+        blendTwo<touch, careful>(source, upperRow, k, run, g * 2 + 1, g * 4 + 2, near.high, out + 4);
+    }
 }
 
 template <bool touch, bool careful>
 ADVECT_INLINE void blendRunOf(const float* source, const float* upperRow, const AdvectionConstants& k,
                               const AdvectionRun& run, int32_t groups, int32_t first, bool touchRow,
-                              f32x4 rowCorner, float* outRow) {
+                              f32x4 eySquared, float* outRow) {
     if (touch && touchRow)
-        blendRun<true, careful>(source, upperRow, k, run, groups, first, rowCorner, outRow);
+        blendRun<true, careful>(source, upperRow, k, run, groups, first, eySquared, outRow);
     else
-        blendRun<false, careful>(source, upperRow, k, run, groups, first, rowCorner, outRow);
+        blendRun<false, careful>(source, upperRow, k, run, groups, first, eySquared, outRow);
 }
 
-template <Encoding encoding>
 ADVECT_INLINE void traceCarefulRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
                                    int32_t groups, f32x4 rowCentre, AdvectionRun& run) {
-    f32x4 centres = cellColumns(first) + 0.5f;
-    for (int32_t g = 0; g < groups; ++g, centres += 4.0f)
-        traceCareful<encoding>(k, velocityRow + (first + g * 4) * 2, centres, rowCentre, run, g);
+    f32x4 centres = pairCentres(first, rowCentre);
+    for (int32_t g = 0; g < groups; ++g, centres += k.fourColumns)
+        traceCareful(k, velocityRow + (first + g * 4) * 2, centres, run, g);
 }
 
-template <bool touch, Encoding encoding>
+template <bool touch>
 ADVECT_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
     const VectorGrid& output = p.output;
     const VectorGrid& source = p.source;
     const int32_t width = output.width;
-    // Column centres counted up by 4 stay exact below 2^22 columns.
-    const bool wide = hasStorage(source) && source.width >= 2 && width < (1 << 22) &&
+    // Column centres counted up by 4 stay exact below 2^22 columns; float
+    // offsets below 2^23 cells; corners fit 16-bit lanes below 2^15.
+    const bool wide = hasStorage(source) && source.width >= 2 && source.width < (1 << 15) &&
+                      source.height < (1 << 15) && width < (1 << 22) &&
                       int64_t(source.width) * source.height < (int64_t(1) << 23);
     const int32_t fourEnd = fourCellEnd(0, width, wide ? body : CellBody::single);
     // The groups before the row's last one, which ends at the last column
@@ -211,77 +251,73 @@ ADVECT_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
     const int32_t commonGroups = fourEnd > 0 ? (width - 1) / 4 : 0;
     const int32_t lastGroup = width - 4;
     const float share = touchShare(p.dragMode);
+    const auto pair = [](float x, float y) { return f32x4{x, y, x, y}; };
+    const auto shortPairs = [](int32_t x, int32_t y) {
+        const int16_t a = int16_t(x), b = int16_t(y);
+        return simd::i16x8{a, b, a, b, a, b, a, b};
+    };
     const AdvectionConstants k{simd::splat(p.timeStep),
-                               simd::splat(p.texelSize.x),
-                               simd::splat(p.texelSize.y),
+                               pair(p.texelSize.x, p.texelSize.y),
                                simd::splat(p.dissipation),
                                simd::splat(p.touchPoint.x),
-                               simd::splat(p.touchPoint.y),
                                simd::splat(p.cellToPixel.x),
-                               simd::splat(share * p.touchDelta.x),
-                               simd::splat(share * p.touchDelta.y),
-                               simd::splat(float(source.width - 1)),
+                               pair(share * p.touchDelta.x, share * p.touchDelta.y),
+                               pair(float(source.width - 1), float(source.height - 1)),
                                simd::splat(float(source.height - 1)),
                                simd::splat(float(source.width)),
                                simd::splat(float(source.width - 2)),
-                               simd::splat(source.width)};
+                               pair(2.0f, 0.0f),
+                               pair(4.0f, 0.0f),
+                               simd::splat(source.width),
+                               shortPairs(1, source.width),
+                               shortPairs(source.width - 2, source.height - 2)};
     const float* upperRow = wide ? source.data + size_t(source.width) * 2 : nullptr;
     AdvectionRun run;
     for (int32_t j = 0; j < output.height; ++j) {
         const float* velocityRow = p.velocity.data + size_t(j) * width * 2;
         float* outRow = output.data + size_t(j) * width * 2;
         const f32x4 rowCentre = simd::splat(float(j) + 0.5f);
-        const float rowCorner = float(j) * p.cellToPixel.y;
         // ex * ex + ey * ey is at least ey * ey (or NaN): rows with
         // !(ey * ey < 625) have no cell near the touch.
-        const float ey = p.touchPoint.y - rowCorner;
+        const float ey = p.touchPoint.y - float(j) * p.cellToPixel.y;
         const bool touchRow = touch && ey * ey < 625.0f;
-        const f32x4 corner = simd::splat(rowCorner);
+        const f32x4 eySquared = simd::splat(ey * ey);
         for (int32_t first = 0; first < commonGroups * 4; first += advectRunGroups * 4) {
             const int32_t groups = std::min(advectRunGroups, commonGroups - first / 4);
-            f32x4 reachX = simd::splat(0.0f), reachY = reachX;
-            f32x4 centres = cellColumns(first) + 0.5f;
-            for (int32_t g = 0; g < groups; ++g, centres += 4.0f) {
-                const Trace t =
-                    traceCommon<encoding>(k, velocityRow + (first + g * 4) * 2, centres, rowCentre, run, g);
-                reachX = simd::max(reachX, t.x0);
-                reachY = simd::max(reachY, t.y0);
-            }
-            if (simd::anyLane((reachX > k.secondLastColumn) | (reachY >= k.lastRow))) {
-                traceCarefulRun<encoding>(k, velocityRow, first, groups, rowCentre, run);
-                blendRunOf<touch, true>(source.data, upperRow, k, run, groups, first, touchRow, corner, outRow);
+            if (traceCommonRun(k, velocityRow, first, groups, rowCentre, run)) {
+                traceCarefulRun(k, velocityRow, first, groups, rowCentre, run);
+                blendRunOf<touch, true>(source.data, upperRow, k, run, groups, first, touchRow, eySquared, outRow);
             } else {
-                blendRunOf<touch, false>(source.data, upperRow, k, run, groups, first, touchRow, corner, outRow);
+                blendRunOf<touch, false>(source.data, upperRow, k, run, groups, first, touchRow, eySquared, outRow);
             }
         }
         if (fourEnd > 0) {
-            traceCarefulRun<encoding>(k, velocityRow, lastGroup, 1, rowCentre, run);
-            blendRunOf<touch, true>(source.data, upperRow, k, run, 1, lastGroup, touchRow, corner, outRow);
+            traceCarefulRun(k, velocityRow, lastGroup, 1, rowCentre, run);
+            blendRunOf<touch, true>(source.data, upperRow, k, run, 1, lastGroup, touchRow, eySquared, outRow);
         } else {
             for (int32_t i = 0; i < width; ++i) advectCell<touch>(p, velocityRow + i * 2, outRow + i * 2, i, j);
         }
     }
 }
 
-template <Encoding encoding>
 ADVECT_INLINE void advectAll(const AdvectVelocityProgram& program, CellBody body) {
     if (!hasStorage(program.output) || !sameCells(program.velocity, program.output)) return;
     if (program.dragMode > 0)
-        advectRows<true, encoding>(program, body);
+        advectRows<true>(program, body);
     else
-        advectRows<false, encoding>(program, body);
+        advectRows<false>(program, body);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx"))) void advectVelocityAvx(const AdvectVelocityProgram& program, CellBody body) {
-    advectAll<Encoding::avx>(program, body);
+    advectAll(program, body);
 }
 #endif
 
 }  // namespace
 
 void advectVelocityBaseline(const AdvectVelocityProgram& program, CellBody body) {
-    advectAll<Encoding::baseline>(program, body);
+    advectAll(program, body);
 }
 
 void advectVelocity(const AdvectVelocityProgram& program, CellBody body) {

@@ -137,6 +137,54 @@ TEST(Advection, FourCellBodyMatchesSingleCells) {
     }
 }
 
+// The body chosen at run time (VEX-encoded where the processor has AVX) and
+// the baseline one give the same bits, also where traces reach the source's
+// last column and row and on sources of another size than the output.
+TEST(Advection, BaselineBodyMatchesTheRunTimeBody) {
+    std::mt19937 rng(9);
+    std::vector<std::pair<Size, Size>> cases;  // output, source
+    for (Size s : fieldSizes()) cases.push_back({s, s});
+    for (Size source : {Size{2, 1}, Size{2, 2}, Size{3, 7}, Size{17, 2}, Size{40, 33}})
+        cases.push_back({{13, 6}, source});
+    for (const auto& c : cases) {
+        for (int dragMode : {0, 2}) {
+            const Size out = c.first, in = c.second;
+            OwnedVector velocity(out.width, out.height), source(in.width, in.height);
+            OwnedVector chosen(out.width, out.height), baseline(out.width, out.height);
+            fillRandom(velocity.cells, rng, 20.0f);
+            fillRandom(source.cells, rng, 5.0f);
+            AdvectVelocityProgram p = advection(velocity.grid, chosen.grid, dragMode);
+            p.source = source.grid;
+            p.touchPoint = {4.0f * float(out.width), 6.0f * float(out.height)};
+            advectVelocity(p);
+            p.output = baseline.grid;
+            advectVelocityBaseline(p);
+            EXPECT_TRUE(sameBits(baseline.cells, chosen.cells))
+                << describe(out) << " from " << describe(in) << " mode " << dragMode;
+        }
+    }
+}
+
+// The four-cell body reads a source of its own size (any size) as the
+// single-cell twin does: its rows at the source's row length, its last column
+// and row clamped.
+TEST(Advection, FourCellBodyMatchesSingleCellsOnASourceOfAnotherSize) {
+    std::mt19937 rng(10);
+    for (Size in : {Size{1, 5}, Size{2, 1}, Size{2, 2}, Size{3, 7}, Size{17, 2}, Size{40, 33}}) {
+        for (int dragMode : {0, 2}) {
+            OwnedVector velocity(13, 6), source(in.width, in.height), wide(13, 6), single(13, 6);
+            fillRandom(velocity.cells, rng, 20.0f);
+            fillRandom(source.cells, rng, 5.0f);
+            AdvectVelocityProgram p = advection(velocity.grid, wide.grid, dragMode);
+            p.source = source.grid;
+            advectVelocity(p, CellBody::fourCell);
+            p.output = single.grid;
+            advectVelocity(p, CellBody::single);
+            EXPECT_TRUE(sameBits(single.cells, wide.cells)) << "source " << describe(in) << " mode " << dragMode;
+        }
+    }
+}
+
 // Away from the touch term (whose test the pass makes at the cell corner),
 // the pass is the program's evaluate at the cell centre.
 TEST(Advection, PassIsEvaluateAtCellCentres) {
