@@ -108,7 +108,8 @@ inline i32x4 multiplyAddPairs(i16x8 a, i16x8 b) {
         vpaddq_s32(vmull_s16(vget_low_s16(x), vget_low_s16(y)), vmull_high_s16(x, y)));
 #else
     i32x4 r;
-    for (int k = 0; k < 4; ++k) r[k] = int32_t(a[2 * k]) * b[2 * k] + int32_t(a[2 * k + 1]) * b[2 * k + 1];
+    for (int k = 0; k < 4; ++k)  // wraps as pmaddwd does where both products are 2^30
+        r[k] = int32_t(uint32_t(int32_t(a[2 * k]) * b[2 * k]) + uint32_t(int32_t(a[2 * k + 1]) * b[2 * k + 1]));
     return r;
 #endif
 }

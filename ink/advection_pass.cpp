@@ -9,8 +9,6 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <immintrin.h>
-
 #include "common/cpu_features.h"
 #endif
 
@@ -22,9 +20,9 @@ namespace {
 using namespace solver_pass;
 
 // The four-cell body is compiled twice on x86-64: in the SSE2 baseline and in
-// the VEX encoding (three-operand forms, memory operands without alignment,
-// roundps for the truncation), the latter chosen at run time. Every helper is
-// inlined into each body's entry point so that it takes that entry's encoding.
+// the VEX encoding (three-operand forms, unaligned memory operands), the
+// latter chosen at run time; the same operations, so the same bits. Every
+// helper is inlined into each body's entry point to take that entry's encoding.
 #define ADVECT_INLINE inline __attribute__((always_inline))
 
 // Pairs: x then y constants for two cells.
@@ -71,16 +69,16 @@ ADVECT_INLINE f32x4 truncate(f32x4 p) { return simd::toFloat(simd::truncToInt(p)
 // The common run never reaches the last column or row of the source: each
 // lane reads its two lower corners with one load at its offset and its two
 // upper ones at the same offset a source row further. Only a run where some
-// trace lands on the last column or row (the row's last group is always taken
-// so) is traced again with the careful corners: the lower left corner clamped
-// to the second last column (a lane at the last column takes the right cell
-// for both), the upper row clamped to the last.
+// trace lands on the last column or row (and a row's last cells, always) is
+// traced again with the careful corners: the lower left corner clamped to the
+// second last column (a lane at the last column takes the right cell for
+// both), the upper row clamped to the last.
 //
 // Cells stay in their interleaved (x, y) layout throughout: a vector holds
 // two cells, the x and y of the trace side by side, a corner's x and y
 // for two lanes, or two output cells, so that neither the velocities nor the
 // corners nor the results are transposed.
-constexpr int32_t advectRunGroups = 32;
+constexpr int32_t advectRunGroups = 64;
 
 struct AdvectionRun {
     int32_t lower[advectRunGroups * 4];  // cells
@@ -89,20 +87,24 @@ struct AdvectionRun {
     i32x4 atLastColumn[advectRunGroups * 2];  // careful runs only, per pair of floats
 };
 
-// Trace-back of four cells to the clamped bilinear positions of
-// sampleBilinear; stores their fractions and returns their corners (x0, y0)
-// as (x0 y0 x1 y1) of cells 0, 1 and of cells 2, 3. centres: the column and
-// row centres (i + 0.5, j + 0.5, i + 1.5, j + 0.5) of cells 0, 1.
+// Pairs of four cells: (x y x y) of cells 0, 1 and of cells 2, 3.
 struct Corners {
     f32x4 low, high;
 };
 
-// The clamped positions (x y x y) of cells 0, 1 and of cells 2, 3.
-ADVECT_INLINE Corners tracePositions(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
-    return {k.lastCell * clampUnit((centres - k.timeStep * simd::load(velocity)) * k.texel),
-            k.lastCell * clampUnit((centres + k.twoColumns - k.timeStep * simd::load(velocity + 4)) * k.texel)};
+// Trace-back of two cells (centres: their column and row centres i + 0.5,
+// j + 0.5, i + 1.5, j + 0.5) to the clamped bilinear positions of
+// sampleBilinear.
+ADVECT_INLINE f32x4 tracePair(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
+    return k.lastCell * clampUnit((centres - k.timeStep * simd::load(velocity)) * k.texel);
 }
 
+// The positions of cells 0, 1 and of cells 2, 3.
+ADVECT_INLINE Corners tracePositions(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
+    return {tracePair(k, velocity, centres), tracePair(k, velocity + 4, centres + k.twoColumns)};
+}
+
+// Stores the four cells' fractions, returns their corners (x0, y0).
 ADVECT_INLINE Corners traceFour(const AdvectionConstants& k, const float* velocity, f32x4 centres,
                                 AdvectionRun& run, int32_t g) {
     const Corners p = tracePositions(k, velocity, centres);
@@ -146,9 +148,9 @@ ADVECT_INLINE bool traceCommonRun(const AdvectionConstants& k, const float* velo
 ADVECT_INLINE i32x4 lowLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 0, 0, 1, 1); }
 ADVECT_INLINE i32x4 highLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 2, 2, 3, 3); }
 
-ADVECT_INLINE void traceCareful(const AdvectionConstants& k, const float* velocity, f32x4 centres,
-                                AdvectionRun& run, int32_t g) {
-    const Corners c = traceFour(k, velocity, centres, run, g);
+// The careful corners of group g from its corners c.
+ADVECT_INLINE void storeCarefulCorners(const AdvectionConstants& k, const Corners& c, AdvectionRun& run,
+                                       int32_t g) {
     const f32x4 x0 = simd::evenLanes(c.low, c.high), y0 = simd::oddLanes(c.low, c.high);
     const i32x4 atLastColumn = x0 > k.secondLastColumn;
     run.atLastColumn[g * 2] = lowLanePairs(atLastColumn);
@@ -156,6 +158,11 @@ ADVECT_INLINE void traceCareful(const AdvectionConstants& k, const float* veloci
     const i32x4 lower = simd::truncToInt(cellOffsets(k, simd::min(x0, k.secondLastColumn), c));
     simd::store(run.lower + g * 4, lower);
     simd::store(run.upper + g * 4, lower + ((y0 < k.lastRow) & k.rowCells));
+}
+
+ADVECT_INLINE void traceCareful(const AdvectionConstants& k, const float* velocity, f32x4 centres,
+                                AdvectionRun& run, int32_t g) {
+    storeCarefulCorners(k, traceFour(k, velocity, centres, run, g), run, g);
 }
 
 // The two horizontal corners of one source row for two lanes, each lane's
@@ -246,8 +253,10 @@ ADVECT_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
                       source.height < (1 << 15) && width < (1 << 22) &&
                       int64_t(source.width) * source.height < (int64_t(1) << 23);
     const int32_t fourEnd = fourCellEnd(0, width, wide ? body : CellBody::single);
-    // The groups before the row's last one, which ends at the last column
-    // (overlapping the one before it unless the width is a multiple of 4).
+    // The groups before the row's last one or two cells, which end at the last
+    // column: the last pair when no more than two are left (overlapping the
+    // group before it when one is left), else the last group (overlapping the
+    // one before it unless the width is a multiple of 4).
     const int32_t commonGroups = fourEnd > 0 ? (width - 1) / 4 : 0;
     const int32_t lastGroup = width - 4;
     const float share = touchShare(p.dragMode);
@@ -291,7 +300,19 @@ ADVECT_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
                 blendRunOf<touch, false>(source.data, upperRow, k, run, groups, first, touchRow, eySquared, outRow);
             }
         }
-        if (fourEnd > 0) {
+        if (fourEnd > 0 && width - commonGroups * 4 <= 2) {
+            // The last two cells as one pair, carefully.
+            const int32_t i = width - 2;
+            const f32x4 position = tracePair(k, velocityRow + i * 2, pairCentres(i, rowCentre));
+            const f32x4 corner = truncate(position);
+            run.fractions[0] = position - corner;
+            storeCarefulCorners(k, {corner, corner}, run, 0);
+            if (touchRow)
+                blendTwo<touch, true>(source.data, upperRow, k, run, 0, 0,
+                                      nearTouch<touch>(k, cellColumns(i), eySquared).low, outRow + i * 2);
+            else
+                blendTwo<false, true>(source.data, upperRow, k, run, 0, 0, simd::splat(0), outRow + i * 2);
+        } else if (fourEnd > 0) {
             traceCarefulRun(k, velocityRow, lastGroup, 1, rowCentre, run);
             blendRunOf<touch, true>(source.data, upperRow, k, run, 1, lastGroup, touchRow, eySquared, outRow);
         } else {

@@ -208,4 +208,29 @@ TEST(Simd4, SixteenBitLanesWrapAndStore) {
     for (int k = 0; k < 10; ++k) EXPECT_EQ(expected[k], out[k]) << k;
 }
 
+// Signed 16-bit max and the pairwise multiply-add against their scalar
+// forms, at the ends of the range and on random lanes.
+TEST(Simd4, SixteenBitMaxAndMultiplyAddPairs) {
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> lane(-32768, 32767);
+    std::vector<simd::i16x8> vectors = {simd::i16x8{-32768, 32767, 0, -1, 1, -32768, 32767, 2},
+                                        simd::i16x8{32767, -32768, -1, 0, 1, -32768, 32767, -2}};
+    for (int n = 0; n < 64; ++n) {
+        simd::i16x8 v;
+        for (int k = 0; k < 8; ++k) v[k] = int16_t(lane(rng));
+        vectors.push_back(v);
+    }
+    for (size_t n = 0; n + 1 < vectors.size(); ++n) {
+        const simd::i16x8 a = vectors[n], b = vectors[n + 1];
+        const simd::i16x8 m = simd::max(a, b);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(a[k] > b[k] ? a[k] : b[k], m[k]) << n << ", " << k;
+        const simd::i32x4 sums = simd::multiplyAddPairs(a, b);
+        for (int k = 0; k < 4; ++k) {
+            const int64_t expected = int64_t(a[2 * k]) * b[2 * k] + int64_t(a[2 * k + 1]) * b[2 * k + 1];
+            // Compared modulo 2^32: only -32768 * -32768 twice leaves 32 bits.
+            EXPECT_EQ(int32_t(uint32_t(expected)), sums[k]) << n << ", " << k;
+        }
+    }
+}
+
 }  // namespace
