@@ -1,6 +1,7 @@
 // The self-advection of the velocity. Every four-cell body performs the same float operations in the
 // same order as its single-cell twin (the build disables contraction), so the
-// two give bit-identical cells.
+// two give bit-identical cells; on x86-64 the body is also compiled in the VEX
+// encoding, chosen at run time, with the same operations.
 #include "ink/solver_passes.h"
 
 #include <algorithm>
@@ -8,22 +9,12 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include "common/cpu_features.h"
-#endif
-
 #include "common/simd4.h"
 #include "ink/solver_pass_common.h"
 
 namespace {
 
 using namespace solver_pass;
-
-// The four-cell body is compiled twice on x86-64: in the SSE2 baseline and in
-// the VEX encoding (three-operand forms, unaligned memory operands), the
-// latter chosen at run time; the same operations, so the same bits. Every
-// helper is inlined into each body's entry point to take that entry's encoding.
-#define ADVECT_INLINE inline __attribute__((always_inline))
 
 // Pairs: x then y constants for two cells.
 struct AdvectionConstants {
@@ -59,7 +50,7 @@ inline void advectCell(const AdvectVelocityProgram& p, const float* velocity, fl
 }
 
 // float(int(p)) for lanes in [0, 2^23).
-ADVECT_INLINE f32x4 truncate(f32x4 p) { return simd::toFloat(simd::truncToInt(p)); }
+SOLVER_INLINE f32x4 truncate(f32x4 p) { return simd::toFloat(simd::truncToInt(p)); }
 
 // The body in two phases over a run of groups of four cells, so that the
 // gathers of many cells are in flight at once instead of each waiting for
@@ -95,17 +86,17 @@ struct Corners {
 // Trace-back of two cells (centres: their column and row centres i + 0.5,
 // j + 0.5, i + 1.5, j + 0.5) to the clamped bilinear positions of
 // sampleBilinear.
-ADVECT_INLINE f32x4 tracePair(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
+SOLVER_INLINE f32x4 tracePair(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
     return k.lastCell * clampUnit((centres - k.timeStep * simd::load(velocity)) * k.texel);
 }
 
 // The positions of cells 0, 1 and of cells 2, 3.
-ADVECT_INLINE Corners tracePositions(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
+SOLVER_INLINE Corners tracePositions(const AdvectionConstants& k, const float* velocity, f32x4 centres) {
     return {tracePair(k, velocity, centres), tracePair(k, velocity + 4, centres + k.twoColumns)};
 }
 
 // Stores the four cells' fractions, returns their corners (x0, y0).
-ADVECT_INLINE Corners traceFour(const AdvectionConstants& k, const float* velocity, f32x4 centres,
+SOLVER_INLINE Corners traceFour(const AdvectionConstants& k, const float* velocity, f32x4 centres,
                                 AdvectionRun& run, int32_t g) {
     const Corners p = tracePositions(k, velocity, centres);
     const Corners c{truncate(p.low), truncate(p.high)};
@@ -116,7 +107,7 @@ ADVECT_INLINE Corners traceFour(const AdvectionConstants& k, const float* veloci
 
 // Float offsets are exact: the pass takes this body only for sources of
 // fewer than 2^23 cells.
-ADVECT_INLINE f32x4 cellOffsets(const AdvectionConstants& k, f32x4 x0, const Corners& c) {
+SOLVER_INLINE f32x4 cellOffsets(const AdvectionConstants& k, f32x4 x0, const Corners& c) {
     return simd::oddLanes(c.low, c.high) * k.sourceWidth + x0;
 }
 
@@ -128,7 +119,7 @@ inline f32x4 pairCentres(int32_t i, f32x4 rowCentre) {
 // The common run's trace; returns whether some lane reaches the last column
 // or row. The corners go to 16-bit lanes (x0 y0 x1 y1 ...) with one pack:
 // their reach is one max, their offsets y0 * width + x0 one multiply-add.
-ADVECT_INLINE bool traceCommonRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
+SOLVER_INLINE bool traceCommonRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
                                   int32_t groups, f32x4 rowCentre, AdvectionRun& run) {
     f32x4 centres = pairCentres(first, rowCentre);
     simd::i16x8 reach{};
@@ -145,11 +136,11 @@ ADVECT_INLINE bool traceCommonRun(const AdvectionConstants& k, const float* velo
 }
 
 // Lane masks of four cells as masks of their (x, y) pairs: cells 0, 1 and 2, 3.
-ADVECT_INLINE i32x4 lowLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 0, 0, 1, 1); }
-ADVECT_INLINE i32x4 highLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 2, 2, 3, 3); }
+SOLVER_INLINE i32x4 lowLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 0, 0, 1, 1); }
+SOLVER_INLINE i32x4 highLanePairs(i32x4 m) { return __builtin_shufflevector(m, m, 2, 2, 3, 3); }
 
 // The careful corners of group g from its corners c.
-ADVECT_INLINE void storeCarefulCorners(const AdvectionConstants& k, const Corners& c, AdvectionRun& run,
+SOLVER_INLINE void storeCarefulCorners(const AdvectionConstants& k, const Corners& c, AdvectionRun& run,
                                        int32_t g) {
     const f32x4 x0 = simd::evenLanes(c.low, c.high), y0 = simd::oddLanes(c.low, c.high);
     const i32x4 atLastColumn = x0 > k.secondLastColumn;
@@ -160,7 +151,7 @@ ADVECT_INLINE void storeCarefulCorners(const AdvectionConstants& k, const Corner
     simd::store(run.upper + g * 4, lower + ((y0 < k.lastRow) & k.rowCells));
 }
 
-ADVECT_INLINE void traceCareful(const AdvectionConstants& k, const float* velocity, f32x4 centres,
+SOLVER_INLINE void traceCareful(const AdvectionConstants& k, const float* velocity, f32x4 centres,
                                 AdvectionRun& run, int32_t g) {
     storeCarefulCorners(k, traceFour(k, velocity, centres, run, g), run, g);
 }
@@ -168,7 +159,7 @@ ADVECT_INLINE void traceCareful(const AdvectionConstants& k, const float* veloci
 // The two horizontal corners of one source row for two lanes, each lane's
 // pair of cells read with one load at row + its offset: corner 0 and corner 1
 // as (x y) of lane a, then of lane b.
-ADVECT_INLINE void cornerPairs(const float* row, int32_t a, int32_t b, f32x4& corner0, f32x4& corner1) {
+SOLVER_INLINE void cornerPairs(const float* row, int32_t a, int32_t b, f32x4& corner0, f32x4& corner1) {
     const f32x4 pa = simd::load(row + size_t(a) * 2), pb = simd::load(row + size_t(b) * 2);
     corner0 = __builtin_shufflevector(pa, pb, 0, 1, 4, 5);
     corner1 = __builtin_shufflevector(pa, pb, 2, 3, 6, 7);
@@ -178,7 +169,7 @@ ADVECT_INLINE void cornerPairs(const float* row, int32_t a, int32_t b, f32x4& co
 // term, the dissipation. source and upperRow: the source and its second row
 // (the careful gather reads both rows from source).
 template <bool touch, bool careful>
-ADVECT_INLINE void blendTwo(const float* source, const float* upperRow, const AdvectionConstants& k,
+SOLVER_INLINE void blendTwo(const float* source, const float* upperRow, const AdvectionConstants& k,
                             const AdvectionRun& run, int32_t pair, int32_t lane, i32x4 near, float* out) {
     const f32x4 f = run.fractions[pair];
     const f32x4 fx = __builtin_shufflevector(f, f, 0, 0, 2, 2), fy = __builtin_shufflevector(f, f, 1, 1, 3, 3);
@@ -204,7 +195,7 @@ struct NearPairs {
     i32x4 low, high;
 };
 template <bool touch>
-ADVECT_INLINE NearPairs nearTouch(const AdvectionConstants& k, f32x4 columns, f32x4 eySquared) {
+SOLVER_INLINE NearPairs nearTouch(const AdvectionConstants& k, f32x4 columns, f32x4 eySquared) {
     if (!touch) return {simd::splat(0), simd::splat(0)};
     const f32x4 ex = k.touchX - columns * k.pixelX;
     const i32x4 near = ex * ex + eySquared < 625.0f;
@@ -213,7 +204,7 @@ ADVECT_INLINE NearPairs nearTouch(const AdvectionConstants& k, f32x4 columns, f3
 
 // One run of groups whose first cells are first + 4 g.
 template <bool touch, bool careful>
-ADVECT_INLINE void blendRun(const float* source, const float* upperRow, const AdvectionConstants& k,
+SOLVER_INLINE void blendRun(const float* source, const float* upperRow, const AdvectionConstants& k,
                             const AdvectionRun& run, int32_t groups, int32_t first, f32x4 eySquared,
                             float* outRow) {
     f32x4 columns = cellColumns(first);
@@ -226,7 +217,7 @@ ADVECT_INLINE void blendRun(const float* source, const float* upperRow, const Ad
 }
 
 template <bool touch, bool careful>
-ADVECT_INLINE void blendRunOf(const float* source, const float* upperRow, const AdvectionConstants& k,
+SOLVER_INLINE void blendRunOf(const float* source, const float* upperRow, const AdvectionConstants& k,
                               const AdvectionRun& run, int32_t groups, int32_t first, bool touchRow,
                               f32x4 eySquared, float* outRow) {
     if (touch && touchRow)
@@ -235,7 +226,7 @@ ADVECT_INLINE void blendRunOf(const float* source, const float* upperRow, const 
         blendRun<false, careful>(source, upperRow, k, run, groups, first, eySquared, outRow);
 }
 
-ADVECT_INLINE void traceCarefulRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
+SOLVER_INLINE void traceCarefulRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
                                    int32_t groups, f32x4 rowCentre, AdvectionRun& run) {
     f32x4 centres = pairCentres(first, rowCentre);
     for (int32_t g = 0; g < groups; ++g, centres += k.fourColumns)
@@ -243,7 +234,7 @@ ADVECT_INLINE void traceCarefulRun(const AdvectionConstants& k, const float* vel
 }
 
 template <bool touch>
-ADVECT_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
+SOLVER_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
     const VectorGrid& output = p.output;
     const VectorGrid& source = p.source;
     const int32_t width = output.width;
@@ -321,7 +312,7 @@ ADVECT_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
     }
 }
 
-ADVECT_INLINE void advectAll(const AdvectVelocityProgram& program, CellBody body) {
+SOLVER_INLINE void advectAll(const AdvectVelocityProgram& program, CellBody body) {
     if (!hasStorage(program.output) || !sameCells(program.velocity, program.output)) return;
     if (program.dragMode > 0)
         advectRows<true>(program, body);
@@ -330,20 +321,18 @@ ADVECT_INLINE void advectAll(const AdvectVelocityProgram& program, CellBody body
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx"))) void advectVelocityAvx(const AdvectVelocityProgram& program, CellBody body) {
-    advectAll(program, body);
-}
+SOLVER_VEX_BODY void advectVex(const AdvectVelocityProgram& program) { advectAll(program, CellBody::fourCell); }
 #endif
 
 }  // namespace
 
-void advectVelocityBaseline(const AdvectVelocityProgram& program, CellBody body) {
-    advectAll(program, body);
-}
-
-void advectVelocity(const AdvectVelocityProgram& program, CellBody body) {
+void advectVelocity(const AdvectVelocityProgram& program, CellBody body, Encoding encoding) {
 #if defined(__x86_64__)
-    if (cpuHasAvx()) return advectVelocityAvx(program, body);
+    if (vexBody(body, encoding)) {
+        advectVex(program);
+        return;
+    }
 #endif
-    advectVelocityBaseline(program, body);
+    (void)encoding;
+    advectAll(program, body);
 }

@@ -16,11 +16,8 @@ enum class Encoding { best, baseline };
 
 // Self-advection of the velocity: writes every cell of program.output.
 // Writes nothing unless output has storage and velocity has output's size.
-void advectVelocity(const AdvectVelocityProgram& program, CellBody body = CellBody::fourCell);
-// advectVelocity's four-cell body in the baseline instruction set (SSE2 on
-// x86-64, where advectVelocity takes a VEX-encoded body when the processor has
-// AVX): the same bits.
-void advectVelocityBaseline(const AdvectVelocityProgram& program, CellBody body = CellBody::fourCell);
+void advectVelocity(const AdvectVelocityProgram& program, CellBody body = CellBody::fourCell,
+                    Encoding encoding = Encoding::best);
 
 // Divergence of program.velocity with the sink disc: writes every cell of
 // program.output; nothing when either grid has no storage.

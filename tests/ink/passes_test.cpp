@@ -123,44 +123,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdvectionTouch,
 
 TEST(Advection, FourCellBodyMatchesSingleCells) {
     std::mt19937 rng(7);
-    for (Size s : fieldSizes()) {
+    std::vector<Size> sizes = fieldSizes();
+    sizes.push_back({270, 3});  // rows of more than one run of groups
+    for (Size s : sizes) {
         for (int dragMode : {0, 2}) {
             OwnedVector velocity(s.width, s.height), wide(s.width, s.height), single(s.width, s.height);
             fillRandom(velocity.cells, rng, 20.0f);
-            const AdvectVelocityProgram p = advection(velocity.grid, wide.grid, dragMode);
-            advectVelocity(p, CellBody::fourCell);
-            AdvectVelocityProgram q = p;
-            q.output = single.grid;
-            advectVelocity(q, CellBody::single);
-            EXPECT_TRUE(sameBits(single.cells, wide.cells)) << describe(s) << " mode " << dragMode;
-        }
-    }
-}
-
-// The body chosen at run time (VEX-encoded where the processor has AVX) and
-// the baseline one give the same bits, also where traces reach the source's
-// last column and row and on sources of another size than the output.
-TEST(Advection, BaselineBodyMatchesTheRunTimeBody) {
-    std::mt19937 rng(9);
-    std::vector<std::pair<Size, Size>> cases;  // output, source
-    for (Size s : fieldSizes()) cases.push_back({s, s});
-    for (Size source : {Size{2, 1}, Size{2, 2}, Size{3, 7}, Size{17, 2}, Size{40, 33}})
-        cases.push_back({{13, 6}, source});
-    for (const auto& c : cases) {
-        for (int dragMode : {0, 2}) {
-            const Size out = c.first, in = c.second;
-            OwnedVector velocity(out.width, out.height), source(in.width, in.height);
-            OwnedVector chosen(out.width, out.height), baseline(out.width, out.height);
-            fillRandom(velocity.cells, rng, 20.0f);
-            fillRandom(source.cells, rng, 5.0f);
-            AdvectVelocityProgram p = advection(velocity.grid, chosen.grid, dragMode);
-            p.source = source.grid;
-            p.touchPoint = {4.0f * float(out.width), 6.0f * float(out.height)};
-            advectVelocity(p);
-            p.output = baseline.grid;
-            advectVelocityBaseline(p);
-            EXPECT_TRUE(sameBits(baseline.cells, chosen.cells))
-                << describe(out) << " from " << describe(in) << " mode " << dragMode;
+            AdvectVelocityProgram p = advection(velocity.grid, single.grid, dragMode);
+            advectVelocity(p, CellBody::single);
+            p.output = wide.grid;
+            for (Encoding e : encodings) {
+                std::fill(wide.cells.begin(), wide.cells.end(), 0.0f);
+                advectVelocity(p, CellBody::fourCell, e);
+                EXPECT_TRUE(sameBits(single.cells, wide.cells)) << describe(s, e) << " mode " << dragMode;
+            }
         }
     }
 }
@@ -175,12 +151,17 @@ TEST(Advection, FourCellBodyMatchesSingleCellsOnASourceOfAnotherSize) {
             OwnedVector velocity(13, 6), source(in.width, in.height), wide(13, 6), single(13, 6);
             fillRandom(velocity.cells, rng, 20.0f);
             fillRandom(source.cells, rng, 5.0f);
-            AdvectVelocityProgram p = advection(velocity.grid, wide.grid, dragMode);
+            AdvectVelocityProgram p = advection(velocity.grid, single.grid, dragMode);
             p.source = source.grid;
-            advectVelocity(p, CellBody::fourCell);
-            p.output = single.grid;
             advectVelocity(p, CellBody::single);
-            EXPECT_TRUE(sameBits(single.cells, wide.cells)) << "source " << describe(in) << " mode " << dragMode;
+            p.output = wide.grid;
+            for (Encoding e : encodings) {
+                std::fill(wide.cells.begin(), wide.cells.end(), 0.0f);
+                advectVelocity(p, CellBody::fourCell, e);
+                EXPECT_TRUE(sameBits(single.cells, wide.cells))
+                    << "source " << describe(in) << (e == Encoding::best ? " (best" : " (baseline")
+                    << " encoding) mode " << dragMode;
+            }
         }
     }
 }
