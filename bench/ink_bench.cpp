@@ -117,6 +117,17 @@ void BM_Divergence(benchmark::State& run) {
     timeSteps(run, *state, [&] { computeDivergence(state->fluid.computeDivergence, bodyOf(run)); });
 }
 
+// Ten single-cell iterations one at a time, with their swaps.
+void jacobiTenSingle(EffectState& state) {
+    JacobiProgram& p = state.fluid.jacobi;
+    for (int k = 0; k < 10; ++k) {
+        p.output = state.pressureScratch;
+        p.pressure = state.pressureGrid;
+        jacobiIteration(p, CellBody::single);
+        swapGrids(state.pressureGrid, state.pressureScratch);
+    }
+}
+
 // The ten iterations of one step, with their swaps; the four-cell body as the
 // step runs it: all ten from a zero pressure in one sweep, alpha x divergence
 // kept in the velocity scratch.
@@ -129,12 +140,7 @@ void BM_JacobiTen(benchmark::State& run) {
             solvePressureFromZero(p, state->pressureGrid, state->pressureScratch, weighted, 10);
             return;
         }
-        for (int k = 0; k < 10; ++k) {
-            p.output = state->pressureScratch;
-            p.pressure = state->pressureGrid;
-            jacobiIteration(p, CellBody::single);
-            swapGrids(state->pressureGrid, state->pressureScratch);
-        }
+        jacobiTenSingle(*state);
     });
 }
 
@@ -163,12 +169,7 @@ void BM_DivergenceAndJacobiTen(benchmark::State& run) {
             return;
         }
         computeDivergence(state->fluid.computeDivergence, CellBody::single);
-        for (int k = 0; k < 10; ++k) {
-            p.output = state->pressureScratch;
-            p.pressure = state->pressureGrid;
-            jacobiIteration(p, CellBody::single);
-            swapGrids(state->pressureGrid, state->pressureScratch);
-        }
+        jacobiTenSingle(*state);
     });
 }
 

@@ -129,16 +129,23 @@ void addVelocityImpulse(EffectState& state, float previousX, float previousY, fl
         const bool direct = sameCells(p.velocity, out);
         const int32_t fourEnd = fourCellEnd(0, out.width, direct ? body : CellBody::single);
         // Rows whose centres lie a radius (and a pixel for rounding) beyond
-        // the segment's rows keep their velocity: the four-cell body copies them.
+        // the segment's rows keep their velocity: the four-cell body copies
+        // them, each run of such rows at once.
         const float reachLow = std::fmin(p.previous.y, p.current.y) - p.Radius - 1.0f;
         const float reachHigh = std::fmax(p.previous.y, p.current.y) + p.Radius + 1.0f;
+        const size_t rowFloats = size_t(out.width) * 2;
+        int32_t copiesFrom = 0;  // first row of the run of rows to copy
+        auto copyRowsUpTo = [&](int32_t end) {
+            if (end > copiesFrom)
+                std::memcpy(out.data + copiesFrom * rowFloats, p.velocity.data + copiesFrom * rowFloats,
+                            size_t(end - copiesFrom) * rowFloats * sizeof(float));
+        };
         for (int32_t j = 0; j < out.height; ++j) {
-            float* row = out.data + size_t(j) * out.width * 2;
+            float* row = out.data + j * rowFloats;
             const float py = (float(j) + 0.5f) * p.Scale.y;
-            if (direct && body == CellBody::fourCell && (py < reachLow || py > reachHigh)) {
-                std::memcpy(row, p.velocity.data + size_t(j) * out.width * 2, size_t(out.width) * 2 * sizeof(float));
-                continue;
-            }
+            if (direct && body == CellBody::fourCell && (py < reachLow || py > reachHigh)) continue;
+            copyRowsUpTo(j);
+            copiesFrom = j + 1;
             impulseRowFour(p, j, fourEnd);
             for (int32_t i = fourEnd; i < out.width; ++i) {
                 const Vec2 w = direct ? Vec2{p.velocity.data[(size_t(j) * out.width + i) * 2],
@@ -148,6 +155,7 @@ void addVelocityImpulse(EffectState& state, float previousX, float previousY, fl
                 impulseCell(p, w, i, j, row + i * 2);
             }
         }
+        copyRowsUpTo(out.height);
     }
     swapGrids(state.velocityGrid, state.velocityScratch);
 }

@@ -217,6 +217,32 @@ TEST(SolverStep, WholeStepAfterAFastDrag) {
         }
 }
 
+// `steps` steps with the four-cell bodies on wide and the single-cell bodies
+// on single, each pair of steps drawing the same sink jitter.
+void stepBothBodies(EffectState& wide, EffectState& single, int steps, unsigned seed) {
+    for (int k = 0; k < steps; ++k) {
+        std::srand(seed + unsigned(k));
+        runSolverStepWith(wide, CellBody::fourCell);
+        std::srand(seed + unsigned(k));
+        runSolverStepWith(single, CellBody::single);
+    }
+}
+
+// The grids and bytes that a step leaves, bit for bit (withScratch: the
+// pressure scratch, the iterate before the last, too).
+void expectSameStepState(const EffectState& a, const EffectState& b, const std::string& where, bool withScratch) {
+    const size_t cells = size_t(a.gridWidth) * a.gridHeight;
+    auto floats = [](const float* data, size_t n) { return std::vector<float>(data, data + n); };
+    EXPECT_TRUE(sameBits(floats(b.velocityGrid.data, cells * 2), floats(a.velocityGrid.data, cells * 2))) << where;
+    EXPECT_TRUE(sameBits(floats(b.pressureGrid.data, cells), floats(a.pressureGrid.data, cells))) << where;
+    if (withScratch) {
+        EXPECT_TRUE(sameBits(floats(b.pressureScratch.data, cells), floats(a.pressureScratch.data, cells))) << where;
+    }
+    EXPECT_TRUE(sameBits(floats(b.divergenceGrid.data, cells), floats(a.divergenceGrid.data, cells))) << where;
+    ASSERT_NE(a.velocityBytes, nullptr);
+    EXPECT_EQ(std::memcmp(a.velocityBytes, b.velocityBytes, cells * 4), 0) << where;
+}
+
 // The step with the four-cell bodies (and the weighted divergence kept across
 // its Jacobi iterations) leaves every grid and byte as the single-cell step
 // does, for each drag mode, on grids whose width is and is not a multiple of 4.
@@ -239,23 +265,9 @@ TEST(SolverStep, FourCellStepMatchesSingleCellStep) {
                 f->touch.touchDelta = {90, -60};
                 s.solverInputs = captureSolverInputs(s, f->touch);
             }
-            for (int k = 0; k < 3; ++k) {
-                std::srand(7u + k);
-                runSolverStepWith(*wide.state, CellBody::fourCell);
-                std::srand(7u + k);
-                runSolverStepWith(*single.state, CellBody::single);
-            }
-            const EffectState &a = *wide.state, &b = *single.state;
-            const size_t cells = size_t(a.gridWidth) * a.gridHeight;
-            auto floats = [](const float* data, size_t n) { return std::vector<float>(data, data + n); };
-            const std::string where = std::to_string(width) + " px, drag mode " + std::to_string(dragMode);
-            EXPECT_TRUE(sameBits(floats(b.velocityGrid.data, cells * 2), floats(a.velocityGrid.data, cells * 2)))
-                << where;
-            EXPECT_TRUE(sameBits(floats(b.pressureGrid.data, cells), floats(a.pressureGrid.data, cells))) << where;
-            EXPECT_TRUE(sameBits(floats(b.divergenceGrid.data, cells), floats(a.divergenceGrid.data, cells)))
-                << where;
-            ASSERT_NE(a.velocityBytes, nullptr);
-            EXPECT_EQ(std::memcmp(a.velocityBytes, b.velocityBytes, cells * 4), 0) << where;
+            stepBothBodies(*wide.state, *single.state, 3, 7u);
+            expectSameStepState(*wide.state, *single.state,
+                                std::to_string(width) + " px, drag mode " + std::to_string(dragMode), false);
         }
     }
 }
@@ -276,22 +288,8 @@ TEST(SolverStep, FourCellStepMatchesSingleCellStepForEveryIterationCount) {
             s.dragMode = 0;
             s.solverInputs = captureSolverInputs(s, f->touch);
         }
-        for (int k = 0; k < 2; ++k) {
-            std::srand(9u + k);
-            runSolverStepWith(*wide.state, CellBody::fourCell);
-            std::srand(9u + k);
-            runSolverStepWith(*single.state, CellBody::single);
-        }
-        const EffectState &a = *wide.state, &b = *single.state;
-        const size_t cells = size_t(a.gridWidth) * a.gridHeight;
-        auto floats = [](const float* data, size_t n) { return std::vector<float>(data, data + n); };
-        const std::string where = std::to_string(iterations) + " iterations";
-        EXPECT_TRUE(sameBits(floats(b.velocityGrid.data, cells * 2), floats(a.velocityGrid.data, cells * 2)))
-            << where;
-        EXPECT_TRUE(sameBits(floats(b.pressureGrid.data, cells), floats(a.pressureGrid.data, cells))) << where;
-        EXPECT_TRUE(sameBits(floats(b.pressureScratch.data, cells), floats(a.pressureScratch.data, cells))) << where;
-        EXPECT_TRUE(sameBits(floats(b.divergenceGrid.data, cells), floats(a.divergenceGrid.data, cells))) << where;
-        EXPECT_EQ(std::memcmp(a.velocityBytes, b.velocityBytes, cells * 4), 0) << where;
+        stepBothBodies(*wide.state, *single.state, 2, 9u);
+        expectSameStepState(*wide.state, *single.state, std::to_string(iterations) + " iterations", true);
     }
 }
 
