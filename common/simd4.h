@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #elif defined(__ARM_NEON) || defined(__aarch64__)
 #include <arm_neon.h>
@@ -190,15 +188,5 @@ inline f32x4 sqrt(f32x4 v) {
                  __builtin_sqrtf(v[3])};
 #endif
 }
-
-#if defined(__x86_64__)
-// a + b as fma(a, 1, b): a x 1 is exact, so the one rounding gives the bits
-// of a + b, but on the multiply pipes (which take fused multiply-adds), off
-// the add pipes. For bodies compiled with target("fma") only.
-__attribute__((target("fma"), always_inline)) inline f32x4 addOnMultiplyPipe(f32x4 a, f32x4 b) {
-    return reinterpret_cast<f32x4>(
-        _mm_fmadd_ps(reinterpret_cast<__m128>(a), _mm_set1_ps(1.0f), reinterpret_cast<__m128>(b)));
-}
-#endif
 
 }  // namespace simd

@@ -37,14 +37,35 @@ SOLVER_INLINE float divergenceCell(const ComputeDivergenceProgram& p, int32_t i,
     return r;
 }
 
-// Groups of four cells of an interior row (columns first ... end): the rows
-// above and below subtracted as they lie interleaved and their y lanes
-// gathered; the row's x components gathered once per group and slid by one
-// lane against the groups beside them for the right and left neighbours.
-// The loads reach three cells before the first group and three past the
-// last: cells of the rows below and above, which interior rows have; their
-// lanes are discarded.
-template <bool nearSink>
+// Whether a body takes neighbour vectors by sliding lanes against the vector
+// beside them (one palignr in the VEX body, one ext on NEON) rather than by
+// unaligned loads: plain SSE2 has no one-instruction slide.
+template <bool vex>
+constexpr bool slidesLanes() {
+#if defined(__SSE2__)
+    return vex;
+#else
+    return true;
+#endif
+}
+
+// ((top - bottom) + right - left) for cells i and i + 1 in lanes 0 and 2: the
+// interleaved rows loaded one float past the y (above, below) or x (right,
+// left) that each cell reads, so that no lane needs moving; lanes 1 and 3 are
+// spare.
+SOLVER_INLINE f32x4 divergencePair(const float* above, const float* below, const float* c) {
+    return ((simd::load(above + 1) - simd::load(below + 1)) + simd::load(c + 2)) - simd::load(c - 2);
+}
+
+// Groups of four cells of an interior row (columns first ... end). Sliding:
+// the rows above and below subtracted as they lie interleaved and their y
+// lanes gathered; the row's x components gathered once per group and slid by
+// one lane against the groups beside them for the right and left neighbours
+// (six loads a group); the loads reach three cells before the first group and
+// three past the last, cells of the rows below and above, which interior rows
+// have; their lanes are discarded. Otherwise two cells per divergencePair
+// (eight loads a group).
+template <bool sliding, bool nearSink>
 SOLVER_INLINE void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t j, int32_t first, int32_t end) {
     const int32_t width = p.output.width;
     const float* row = p.velocity.data + size_t(j) * width * 2;
@@ -60,15 +81,26 @@ SOLVER_INLINE void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t 
     auto xOf = [&](ptrdiff_t cell) {
         return simd::evenLanes(simd::load(row + cell * 2), simd::load(row + cell * 2 + 4));
     };
-    f32x4 xBefore = xOf(ptrdiff_t(first) - 4), x = xOf(first);
+    f32x4 xBefore{}, x{};
+    if (sliding) {
+        xBefore = xOf(ptrdiff_t(first) - 4);
+        x = xOf(first);
+    }
     for (int32_t i = first; i < end; i += 4) {
         const size_t c = size_t(i) * 2;
-        const f32x4 xNext = xOf(ptrdiff_t(i) + 4);
-        const f32x4 dy = simd::oddLanes(simd::load(above + c) - simd::load(below + c),
-                                        simd::load(above + c + 4) - simd::load(below + c + 4));
-        const f32x4 r = ((dy + simd::lanesFrom<1>(x, xNext)) - simd::lanesFrom<3>(xBefore, x)) * scale;
-        xBefore = x;
-        x = xNext;
+        f32x4 r;
+        if (sliding) {
+            const f32x4 xNext = xOf(ptrdiff_t(i) + 4);
+            const f32x4 dy = simd::oddLanes(simd::load(above + c) - simd::load(below + c),
+                                            simd::load(above + c + 4) - simd::load(below + c + 4));
+            r = ((dy + simd::lanesFrom<1>(x, xNext)) - simd::lanesFrom<3>(xBefore, x)) * scale;
+            xBefore = x;
+            x = xNext;
+        } else {
+            r = simd::evenLanes(divergencePair(above + c, below + c, row + c),
+                                divergencePair(above + c + 4, below + c + 4, row + c + 4)) *
+                scale;
+        }
         if (!nearSink) {
             simd::store(out + i, r);
             continue;
@@ -82,6 +114,7 @@ SOLVER_INLINE void divergenceRowFour(const ComputeDivergenceProgram& p, int32_t 
 // Row j of the divergence. The four-cell interior of rows 1 ... height - 2
 // (wide: velocity of output's size) reads its neighbours unclamped; the
 // border cells go one at a time.
+template <bool vex>
 SOLVER_INLINE void divergenceRow(const ComputeDivergenceProgram& program, int32_t j, CellBody body, bool wide) {
     const ScalarGrid& out = program.output;
     float* row = out.data + size_t(j) * out.width;
@@ -94,24 +127,27 @@ SOLVER_INLINE void divergenceRow(const ComputeDivergenceProgram& program, int32_
         // !(ey * ey < radius * radius) have no cell inside the disc.
         const float ey = program.sinkCenter.y - float(j) * program.cellToPixel.y;
         if (ey * ey < program.sinkRadius * program.sinkRadius)
-            divergenceRowFour<true>(program, j, 1, end);
+            divergenceRowFour<slidesLanes<vex>(), true>(program, j, 1, end);
         else
-            divergenceRowFour<false>(program, j, 1, end);
+            divergenceRowFour<slidesLanes<vex>(), false>(program, j, 1, end);
         i = end;
     }
     for (; i < out.width; ++i) row[i] = divergenceCell(program, i, j);
 }
 
+template <bool vex>
 SOLVER_INLINE void divergenceRows(const ComputeDivergenceProgram& program, CellBody body) {
     const bool wide = sameCells(program.velocity, program.output);
-    for (int32_t j = 0; j < program.output.height; ++j) divergenceRow(program, j, body, wide);
+    for (int32_t j = 0; j < program.output.height; ++j) divergenceRow<vex>(program, j, body, wide);
 }
 
-void divergenceBaseline(const ComputeDivergenceProgram& program, CellBody body) { divergenceRows(program, body); }
+void divergenceBaseline(const ComputeDivergenceProgram& program, CellBody body) {
+    divergenceRows<false>(program, body);
+}
 
 #if defined(__x86_64__)
 SOLVER_VEX_BODY void divergenceVex(const ComputeDivergenceProgram& program) {
-    divergenceRows(program, CellBody::fourCell);
+    divergenceRows<true>(program, CellBody::fourCell);
 }
 #endif
 
@@ -255,16 +291,16 @@ struct PressureSweep {
 // 1 + rowsPerPass (s - t), after iteration t - 1 has computed the rows above
 // them: each iteration finds the rows it reads complete, and overwrites (in
 // the iterate before the one it reads) only rows that no later pass reads.
-// The rows in flight stay in the first-level cache. The VEX body takes rows
-// three at a time.
+// The rows in flight stay in the first-level cache. Bodies that slide lanes
+// take rows three at a time.
 template <bool vex>
 SOLVER_INLINE void sweepPressure(const PressureSweep& sweep) {
     const int32_t width = sweep.width;
     const int32_t fourEnd = fourCellEnd(1, width - 1, CellBody::fourCell);
-    constexpr int64_t rowsPerPass = vex ? 3 : 1;
+    constexpr int64_t rowsPerPass = slidesLanes<vex>() ? 3 : 1;
     const int64_t lastRow = sweep.height - 2;
     const ComputeDivergenceProgram* divergence = sweep.divergenceProgram;
-    if (divergence != nullptr) divergenceRow(*divergence, 0, CellBody::fourCell, true);
+    if (divergence != nullptr) divergenceRow<vex>(*divergence, 0, CellBody::fourCell, true);
     for (int64_t s = 1;; ++s) {
         bool any = false;
         for (int64_t t = 1; t <= sweep.iterations; ++t) {
@@ -277,13 +313,14 @@ SOLVER_INLINE void sweepPressure(const PressureSweep& sweep) {
             float* out = sweep.iterates[t % 2] + row;
             if (t == 1) {
                 for (int64_t k = 0; k < rows; ++k) {
-                    if (divergence != nullptr) divergenceRow(*divergence, int32_t(first + k), CellBody::fourCell, true);
+                    if (divergence != nullptr)
+                        divergenceRow<vex>(*divergence, int32_t(first + k), CellBody::fourCell, true);
                     const size_t at = row + size_t(k) * width;
                     jacobiRow<JacobiSource::fromZero>(
                         {nullptr, sweep.divergence + at, sweep.weighted + at, out + size_t(k) * width}, width,
                         fourEnd, sweep.alpha, sweep.inverseBeta);
                 }
-            } else if (vex) {
+            } else if (slidesLanes<vex>()) {
                 const float* in = sweep.iterates[(t - 1) % 2] + row;
                 const float* w = sweep.weighted + row;
                 switch (rows) {
@@ -299,7 +336,7 @@ SOLVER_INLINE void sweepPressure(const PressureSweep& sweep) {
         }
         if (!any) break;
     }
-    if (divergence != nullptr) divergenceRow(*divergence, sweep.height - 1, CellBody::fourCell, true);
+    if (divergence != nullptr) divergenceRow<vex>(*divergence, sweep.height - 1, CellBody::fourCell, true);
 }
 
 void sweepPressureBaseline(const PressureSweep& sweep) { sweepPressure<false>(sweep); }
