@@ -116,23 +116,33 @@ inline f32x4 pairCentres(int32_t i, f32x4 rowCentre) {
     return __builtin_shufflevector(cellColumns(i) + 0.5f, rowCentre, 0, 4, 1, 4);
 }
 
-// The common run's trace; returns whether some lane reaches the last column
-// or row. The corners go to 16-bit lanes (x0 y0 x1 y1 ...) with one pack:
-// their reach is one max, their offsets y0 * width + x0 one multiply-add.
+// The common trace of group g: the corners go to 16-bit lanes (x0 y0 x1 y1
+// ...) with one pack, their reach is one max, their offsets y0 * width + x0
+// one multiply-add.
+SOLVER_INLINE void traceCommonGroup(const AdvectionConstants& k, const float* velocity, f32x4 centres,
+                                    AdvectionRun& run, int32_t g, simd::i16x8& reach) {
+    const Corners p = tracePositions(k, velocity, centres);
+    const i32x4 low = simd::truncToInt(p.low), high = simd::truncToInt(p.high);
+    run.fractions[g * 2] = p.low - simd::toFloat(low);
+    run.fractions[g * 2 + 1] = p.high - simd::toFloat(high);
+    const simd::i16x8 corners = reinterpret_cast<simd::i16x8>(simd::narrowSmallTo16(low, high));
+    reach = simd::max(reach, corners);
+    simd::store(run.lower + g * 4, simd::multiplyAddPairs(corners, k.cellStep));
+}
+
+// Whether some lane of a run reached the last column or row.
+SOLVER_INLINE bool reachesLastCells(const AdvectionConstants& k, simd::i16x8 reach) {
+    return simd::anyLane(reinterpret_cast<i32x4>(reach > k.reachLimit));
+}
+
+// The common trace of a run; returns whether it needs the careful corners.
 SOLVER_INLINE bool traceCommonRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
                                   int32_t groups, f32x4 rowCentre, AdvectionRun& run) {
     f32x4 centres = pairCentres(first, rowCentre);
     simd::i16x8 reach{};
-    for (int32_t g = 0; g < groups; ++g, centres += k.fourColumns) {
-        const Corners p = tracePositions(k, velocityRow + (first + g * 4) * 2, centres);
-        const i32x4 low = simd::truncToInt(p.low), high = simd::truncToInt(p.high);
-        run.fractions[g * 2] = p.low - simd::toFloat(low);
-        run.fractions[g * 2 + 1] = p.high - simd::toFloat(high);
-        const simd::i16x8 corners = reinterpret_cast<simd::i16x8>(simd::narrowSmallTo16(low, high));
-        reach = simd::max(reach, corners);
-        simd::store(run.lower + g * 4, simd::multiplyAddPairs(corners, k.cellStep));
-    }
-    return simd::anyLane(reinterpret_cast<i32x4>(reach > k.reachLimit));
+    for (int32_t g = 0; g < groups; ++g, centres += k.fourColumns)
+        traceCommonGroup(k, velocityRow + (first + g * 4) * 2, centres, run, g, reach);
+    return reachesLastCells(k, reach);
 }
 
 // Lane masks of four cells as masks of their (x, y) pairs: cells 0, 1 and 2, 3.
@@ -226,6 +236,46 @@ SOLVER_INLINE void blendRunOf(const float* source, const float* upperRow, const 
         blendRun<false, careful>(source, upperRow, k, run, groups, first, eySquared, outRow);
 }
 
+// Blends the common groups of a row of one run (from blended) while tracing
+// the next row's (into traced), so that the trace's additions, clamps and
+// conversions and the gather's multiplications and shuffles run side by side;
+// returns whether the traced run needs the careful corners.
+template <bool touch, bool careful>
+SOLVER_INLINE bool blendRunTracingNext(const float* source, const float* upperRow, const AdvectionConstants& k,
+                                       const AdvectionRun& blended, int32_t groups, f32x4 eySquared,
+                                       float* outRow, const float* nextVelocityRow, f32x4 nextRowCentre,
+                                       AdvectionRun& traced) {
+    f32x4 columns = cellColumns(0);
+    f32x4 centres = pairCentres(0, nextRowCentre);
+    simd::i16x8 reach{};
+    for (int32_t g = 0; g < groups; ++g, columns += 4.0f, centres += k.fourColumns) {
+        traceCommonGroup(k, nextVelocityRow + g * 8, centres, traced, g, reach);
+        const NearPairs near = nearTouch<touch>(k, columns, eySquared);
+        float* out = outRow + g * 8;
+        blendTwo<touch, careful>(source, upperRow, k, blended, g * 2, g * 4, near.low, out);
+        blendTwo<touch, careful>(source, upperRow, k, blended, g * 2 + 1, g * 4 + 2, near.high, out + 4);
+    }
+    return reachesLastCells(k, reach);
+}
+
+template <bool touch>
+SOLVER_INLINE bool blendRunTracingNextOf(bool careful, bool touchRow, const float* source, const float* upperRow,
+                                         const AdvectionConstants& k, const AdvectionRun& blended, int32_t groups,
+                                         f32x4 eySquared, float* outRow, const float* nextVelocityRow,
+                                         f32x4 nextRowCentre, AdvectionRun& traced) {
+    if (touch && touchRow && careful)
+        return blendRunTracingNext<true, true>(source, upperRow, k, blended, groups, eySquared, outRow,
+                                               nextVelocityRow, nextRowCentre, traced);
+    if (touch && touchRow)
+        return blendRunTracingNext<true, false>(source, upperRow, k, blended, groups, eySquared, outRow,
+                                                nextVelocityRow, nextRowCentre, traced);
+    if (careful)
+        return blendRunTracingNext<false, true>(source, upperRow, k, blended, groups, eySquared, outRow,
+                                                nextVelocityRow, nextRowCentre, traced);
+    return blendRunTracingNext<false, false>(source, upperRow, k, blended, groups, eySquared, outRow,
+                                             nextVelocityRow, nextRowCentre, traced);
+}
+
 SOLVER_INLINE void traceCarefulRun(const AdvectionConstants& k, const float* velocityRow, int32_t first,
                                    int32_t groups, f32x4 rowCentre, AdvectionRun& run) {
     f32x4 centres = pairCentres(first, rowCentre);
@@ -272,7 +322,16 @@ SOLVER_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
                                shortPairs(1, source.width),
                                shortPairs(source.width - 2, source.height - 2)};
     const float* upperRow = wide ? source.data + size_t(source.width) * 2 : nullptr;
-    AdvectionRun run;
+    // Rows of one run interleave the blend of a row with the trace of the
+    // next; wider rows take their runs one after the other.
+    const bool interleaved = commonGroups > 0 && commonGroups <= advectRunGroups;
+    AdvectionRun rowRuns[2];
+    AdvectionRun& run = rowRuns[0];  // the wider rows' runs
+    bool careful = false;
+    if (interleaved) {
+        careful = traceCommonRun(k, p.velocity.data, 0, commonGroups, simd::splat(0.5f), rowRuns[0]);
+        if (careful) traceCarefulRun(k, p.velocity.data, 0, commonGroups, simd::splat(0.5f), rowRuns[0]);
+    }
     for (int32_t j = 0; j < output.height; ++j) {
         const float* velocityRow = p.velocity.data + size_t(j) * width * 2;
         float* outRow = output.data + size_t(j) * width * 2;
@@ -282,30 +341,54 @@ SOLVER_INLINE void advectRows(const AdvectVelocityProgram& p, CellBody body) {
         const float ey = p.touchPoint.y - float(j) * p.cellToPixel.y;
         const bool touchRow = touch && ey * ey < 625.0f;
         const f32x4 eySquared = simd::splat(ey * ey);
-        for (int32_t first = 0; first < commonGroups * 4; first += advectRunGroups * 4) {
-            const int32_t groups = std::min(advectRunGroups, commonGroups - first / 4);
-            if (traceCommonRun(k, velocityRow, first, groups, rowCentre, run)) {
-                traceCarefulRun(k, velocityRow, first, groups, rowCentre, run);
-                blendRunOf<touch, true>(source.data, upperRow, k, run, groups, first, touchRow, eySquared, outRow);
+        if (interleaved) {
+            const AdvectionRun& blended = rowRuns[j & 1];
+            AdvectionRun& traced = rowRuns[(j + 1) & 1];
+            if (j + 1 < output.height) {
+                const float* nextVelocityRow = velocityRow + size_t(width) * 2;
+                const f32x4 nextRowCentre = simd::splat(float(j + 1) + 0.5f);
+                const bool nextCareful =
+                    blendRunTracingNextOf<touch>(careful, touchRow, source.data, upperRow, k, blended, commonGroups,
+                                                 eySquared, outRow, nextVelocityRow, nextRowCentre, traced);
+                if (nextCareful) traceCarefulRun(k, nextVelocityRow, 0, commonGroups, nextRowCentre, traced);
+                careful = nextCareful;
+            } else if (careful) {
+                blendRunOf<touch, true>(source.data, upperRow, k, blended, commonGroups, 0, touchRow, eySquared,
+                                        outRow);
             } else {
-                blendRunOf<touch, false>(source.data, upperRow, k, run, groups, first, touchRow, eySquared, outRow);
+                blendRunOf<touch, false>(source.data, upperRow, k, blended, commonGroups, 0, touchRow, eySquared,
+                                         outRow);
+            }
+        } else {
+            for (int32_t first = 0; first < commonGroups * 4; first += advectRunGroups * 4) {
+                const int32_t groups = std::min(advectRunGroups, commonGroups - first / 4);
+                if (traceCommonRun(k, velocityRow, first, groups, rowCentre, run)) {
+                    traceCarefulRun(k, velocityRow, first, groups, rowCentre, run);
+                    blendRunOf<touch, true>(source.data, upperRow, k, run, groups, first, touchRow, eySquared,
+                                            outRow);
+                } else {
+                    blendRunOf<touch, false>(source.data, upperRow, k, run, groups, first, touchRow, eySquared,
+                                             outRow);
+                }
             }
         }
+        // The row's runs are done with: its last cells take its run's arrays.
+        AdvectionRun& tailRun = rowRuns[j & 1];
         if (fourEnd > 0 && width - commonGroups * 4 <= 2) {
             // The last two cells as one pair, carefully.
             const int32_t i = width - 2;
             const f32x4 position = tracePair(k, velocityRow + i * 2, pairCentres(i, rowCentre));
             const f32x4 corner = truncate(position);
-            run.fractions[0] = position - corner;
-            storeCarefulCorners(k, {corner, corner}, run, 0);
+            tailRun.fractions[0] = position - corner;
+            storeCarefulCorners(k, {corner, corner}, tailRun, 0);
             if (touchRow)
-                blendTwo<touch, true>(source.data, upperRow, k, run, 0, 0,
+                blendTwo<touch, true>(source.data, upperRow, k, tailRun, 0, 0,
                                       nearTouch<touch>(k, cellColumns(i), eySquared).low, outRow + i * 2);
             else
-                blendTwo<false, true>(source.data, upperRow, k, run, 0, 0, simd::splat(0), outRow + i * 2);
+                blendTwo<false, true>(source.data, upperRow, k, tailRun, 0, 0, simd::splat(0), outRow + i * 2);
         } else if (fourEnd > 0) {
-            traceCarefulRun(k, velocityRow, lastGroup, 1, rowCentre, run);
-            blendRunOf<touch, true>(source.data, upperRow, k, run, 1, lastGroup, touchRow, eySquared, outRow);
+            traceCarefulRun(k, velocityRow, lastGroup, 1, rowCentre, tailRun);
+            blendRunOf<touch, true>(source.data, upperRow, k, tailRun, 1, lastGroup, touchRow, eySquared, outRow);
         } else {
             for (int32_t i = 0; i < width; ++i) advectCell<touch>(p, velocityRow + i * 2, outRow + i * 2, i, j);
         }
