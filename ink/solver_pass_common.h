@@ -16,11 +16,10 @@
 // An entry point of a pass's VEX body, chosen at run time where the processor
 // has AVX: the baseline's operations in the VEX encoding, whose three-operand
 // forms and unaligned memory operands spare the register copies and loads of
-// SSE2 (the same bits). The compiler's own vectorisation stays at four lanes.
-#if defined(__x86_64__) && defined(__clang__)
+// SSE2 (the same bits). The compiler's own vectorisation stays at four lanes
+// (the build asks both compilers to prefer 128-bit vectors).
+#if defined(__x86_64__)
 #define SOLVER_VEX_BODY __attribute__((target("avx")))
-#elif defined(__x86_64__)
-#define SOLVER_VEX_BODY __attribute__((target("avx,prefer-vector-width=128")))
 #endif
 
 namespace solver_pass {
