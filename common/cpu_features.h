@@ -11,12 +11,4 @@ inline bool cpuHasAvx() {
     }();
     return avx;
 }
-
-inline bool cpuHasAvx2Fma() {
-    static const bool avx2Fma = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
-    }();
-    return avx2Fma;
-}
 #endif

@@ -1,7 +1,8 @@
-// The self-advection of the velocity. Every four-cell body performs the same float operations in the
-// same order as its single-cell twin (the build disables contraction), so the
-// two give bit-identical cells; on x86-64 the body is also compiled in the VEX
-// encoding, chosen at run time, with the same operations.
+// The self-advection of the velocity. Every four-cell body performs the same
+// float operations in the same order as its single-cell twin (the build
+// disables contraction), so the two give bit-identical cells; on x86-64 the
+// body is also compiled in the VEX encoding, chosen at run time, with the same
+// operations.
 #include "ink/solver_passes.h"
 
 #include <algorithm>

@@ -13,8 +13,6 @@
 #include "common/simd4.h"
 #include "ink/solver_pass_common.h"
 
-
-
 namespace {
 
 using namespace solver_pass;
@@ -159,6 +157,11 @@ SOLVER_INLINE float jacobiCell(const float* p, const float* d, int32_t width, fl
     return (p[-width] + p[width] + p[1] + p[-1] + alpha * d[0]) * inverseBeta;
 }
 
+// The same with alpha x divergence already formed (weighted).
+SOLVER_INLINE float weightedJacobiCell(const float* p, float weighted, int32_t width, float inverseBeta) {
+    return (p[-width] + p[width] + p[1] + p[-1] + weighted) * inverseBeta;
+}
+
 // What an iteration reads besides the pressure: alpha x divergence computed in
 // the cell (plain), computed and kept (fromZero, where the pressure is all +0
 // and so is every neighbour sum: +0 + x is x but for x = -0, as in the full
@@ -206,7 +209,7 @@ SOLVER_INLINE void jacobiRow(const JacobiRow& row, int32_t width, int32_t fourEn
             w[i] = term;
             o[i] = (0.0f + term) * inverseBeta;
         } else {
-            o[i] = (p[i - width] + p[i + width] + p[i + 1] + p[i - 1] + term) * inverseBeta;
+            o[i] = weightedJacobiCell(p + i, term, width, inverseBeta);
         }
     }
 }
@@ -263,10 +266,8 @@ SOLVER_INLINE void jacobiRowsWeighted(const float* p, const float* w, float* o, 
     }
     for (int k = 0; k < rows; ++k) {
         const size_t row = size_t(k) * width;
-        for (int32_t c = i; c < width - 1; ++c) {
-            const float* q = p + row + c;
-            o[row + c] = (q[-width] + q[width] + q[1] + q[-1] + w[row + c]) * inverseBeta;
-        }
+        for (int32_t c = i; c < width - 1; ++c)
+            o[row + c] = weightedJacobiCell(p + row + c, w[row + c], width, inverseBeta);
     }
 }
 
@@ -416,12 +417,7 @@ SOLVER_INLINE void gradientRow(const SubtractGradientProgram& program, int32_t j
     const bool interiorRow = wide && j > 0 && j < out.height - 1;
     if (!(interiorRow && out.width > 2)) {
         for (int32_t i = 0; i < out.width; ++i) gradientCell(program, i, j, row + i * 2);
-        if (!pack) return;
-        const int32_t fourEnd = fourCellEnd(0, out.width, CellBody::fourCell);
-        int32_t i = 0;
-        for (; i < fourEnd; i += 4)
-            packFourCells(simd::load(row + i * 2), simd::load(row + i * 2 + 4), bytes + i * 4);
-        for (; i < out.width; ++i) packCell(row + i * 2, bytes + i * 4);
+        if (pack) packRow(row, bytes, out.width, fourCellEnd(0, out.width, CellBody::fourCell));
         return;
     }
     gradientCell(program, 0, j, row);

@@ -101,4 +101,12 @@ SOLVER_INLINE void packCell(const float* cell, uint8_t* bytes) {
     bytes[3] = y.low;
 }
 
+// The first columns cells of a row into their bytes: four-cell groups up to
+// fourEnd, single cells after.
+SOLVER_INLINE void packRow(const float* cells, uint8_t* bytes, int32_t columns, int32_t fourEnd) {
+    int32_t i = 0;
+    for (; i < fourEnd; i += 4) packFourCells(simd::load(cells + i * 2), simd::load(cells + i * 2 + 4), bytes + i * 4);
+    for (; i < columns; ++i) packCell(cells + i * 2, bytes + i * 4);
+}
+
 }  // namespace solver_pass

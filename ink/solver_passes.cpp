@@ -1,6 +1,7 @@
-// The velocity impulse along a fast drag and the export for the GPU. Every four-cell body performs the same float operations in the
-// same order as its single-cell twin (the build disables contraction), so the
-// two give bit-identical cells.
+// The velocity impulse along a fast drag and the export for the GPU. Every
+// four-cell body performs the same float operations in the same order as its
+// single-cell twin (the build disables contraction), so the two give
+// bit-identical cells.
 #include "ink/solver_passes.h"
 
 #include <algorithm>
@@ -77,14 +78,7 @@ void impulseRowFour(const AddVelocityProgram& p, int32_t j, int32_t end) {
 // bytes: four-cell groups up to fourEnd, single cells after.
 SOLVER_INLINE void exportRows(const float* grid, size_t rowFloats, uint8_t* bytes, size_t rowBytes, int32_t rows,
                               int32_t columns, int32_t fourEnd) {
-    for (int32_t j = 0; j < rows; ++j) {
-        const float* cells = grid + j * rowFloats;
-        uint8_t* row = bytes + j * rowBytes;
-        int32_t i = 0;
-        for (; i < fourEnd; i += 4)
-            packFourCells(simd::load(cells + i * 2), simd::load(cells + i * 2 + 4), row + i * 4);
-        for (; i < columns; ++i) packCell(cells + i * 2, row + i * 4);
-    }
+    for (int32_t j = 0; j < rows; ++j) packRow(grid + j * rowFloats, bytes + j * rowBytes, columns, fourEnd);
 }
 
 void exportRowsBaseline(const float* grid, size_t rowFloats, uint8_t* bytes, size_t rowBytes, int32_t rows,
@@ -102,6 +96,7 @@ SOLVER_VEX_BODY void exportRowsVex(const float* grid, size_t rowFloats, uint8_t*
 }  // namespace
 
 PackedComponent packVelocityComponent(float c) { return packComponent(c); }
+
 void addVelocityImpulse(EffectState& state, float previousX, float previousY, float currentX,
                         float currentY, CellBody body) {
     const SolverInputs& in = state.solverInputs;
@@ -183,10 +178,12 @@ void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, Ce
     const int32_t fourEnd = fourCellEnd(0, columns, body);
 #if defined(__x86_64__)
     if (vexBody(body, encoding)) {
-        exportRowsVex(grid.data, size_t(grid.width) * 2, state.velocityBytes, size_t(target.width) * 4, rows, columns, fourEnd);
+        exportRowsVex(grid.data, size_t(grid.width) * 2, state.velocityBytes, size_t(target.width) * 4, rows, columns,
+                      fourEnd);
         return;
     }
 #endif
     (void)encoding;
-    exportRowsBaseline(grid.data, size_t(grid.width) * 2, state.velocityBytes, size_t(target.width) * 4, rows, columns, fourEnd);
+    exportRowsBaseline(grid.data, size_t(grid.width) * 2, state.velocityBytes, size_t(target.width) * 4, rows,
+                       columns, fourEnd);
 }
