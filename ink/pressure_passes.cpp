@@ -289,11 +289,13 @@ struct PressureSweep {
 
 // The solve in one sweep, the iterations advancing together. In pass s,
 // iteration t (1-based) computes the rowsPerPass rows from
-// 1 + rowsPerPass (s - t), after iteration t - 1 has computed the rows above
-// them: each iteration finds the rows it reads complete, and overwrites (in
-// the iterate before the one it reads) only rows that no later pass reads.
-// The rows in flight stay in the first-level cache. Bodies that slide lanes
-// take rows three at a time.
+// 1 + rowsPerPass (s - 1) - (t - 1), those of the interior: one row behind
+// iteration t - 1, which has just computed the rows above them. So each
+// iteration finds the rows it reads complete, and overwrites (in the iterate
+// before the one it reads) only rows that no later pass reads. The rows in
+// flight, about iterations + rowsPerPass of each grid, stay in the
+// first-level cache also at 180 cells a row. Bodies that slide lanes take
+// rows three at a time.
 template <bool vex>
 SOLVER_INLINE void sweepPressure(const PressureSweep& sweep) {
     const int32_t width = sweep.width;
@@ -305,11 +307,12 @@ SOLVER_INLINE void sweepPressure(const PressureSweep& sweep) {
     for (int64_t s = 1;; ++s) {
         bool any = false;
         for (int64_t t = 1; t <= sweep.iterations; ++t) {
-            const int64_t first = 1 + rowsPerPass * (s - t);
-            if (first > lastRow) continue;
-            if (first < 1) break;
+            const int64_t start = 1 + rowsPerPass * (s - 1) - (t - 1);
+            if (start > lastRow) continue;
+            if (start + rowsPerPass <= 1) break;
             any = true;
-            const int64_t rows = std::min<int64_t>(rowsPerPass, lastRow - first + 1);
+            const int64_t first = std::max<int64_t>(start, 1);
+            const int64_t rows = std::min(start + rowsPerPass, lastRow + 1) - first;
             const size_t row = size_t(first) * width;
             float* out = sweep.iterates[t % 2] + row;
             if (t == 1) {
