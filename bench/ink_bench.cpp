@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "bench/bench_counters.h"
 #include "ink/solver_passes.h"
@@ -217,12 +218,15 @@ void BM_SolverStepOnWorker(benchmark::State& run) {
     });
 }
 
+// With --benchmark_repetitions, the fastest repetition is reported beside the
+// mean and median: on a shared machine it is the least disturbed one.
 void sizesAndBodies(benchmark::internal::Benchmark* b) {
     for (int wide : {1, 0}) {
         b->Args({1080, 1920, wide});
         b->Args({2160, 3840, wide});
     }
     b->Unit(benchmark::kMicrosecond);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(BM_Impulse)->Apply(sizesAndBodies);
