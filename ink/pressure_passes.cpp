@@ -151,15 +151,22 @@ SOLVER_VEX_BODY void divergenceVex(const ComputeDivergenceProgram& program) {
 
 // ------------------------------------------------------------------ Jacobi
 
-// Neighbours summed in the order of the program's evaluate: below, above,
-// right, left, then the weighted divergence.
+// The neighbours summed as two diagonal pairs, (right + above) + (below +
+// left), then the weighted divergence: the pair (right + above) of a cell is
+// the pair (below + left) of the cell up and to the right, so the row-block
+// body forms each pair once and uses it for both cells. The program's
+// evaluate adds the same five terms in another order.
+SOLVER_INLINE float neighbourSum(const float* p, int32_t width) {
+    return (p[1] + p[width]) + (p[-width] + p[-1]);
+}
+
 SOLVER_INLINE float jacobiCell(const float* p, const float* d, int32_t width, float alpha, float inverseBeta) {
-    return (p[-width] + p[width] + p[1] + p[-1] + alpha * d[0]) * inverseBeta;
+    return (neighbourSum(p, width) + alpha * d[0]) * inverseBeta;
 }
 
 // The same with alpha x divergence already formed (weighted).
 SOLVER_INLINE float weightedJacobiCell(const float* p, float weighted, int32_t width, float inverseBeta) {
-    return (p[-width] + p[width] + p[1] + p[-1] + weighted) * inverseBeta;
+    return (neighbourSum(p, width) + weighted) * inverseBeta;
 }
 
 // What an iteration reads besides the pressure: alpha x divergence computed in
@@ -195,8 +202,9 @@ SOLVER_INLINE void jacobiRow(const JacobiRow& row, int32_t width, int32_t fourEn
             simd::store(o + i, (0.0f + term) * inverseBetaV);
             continue;
         }
-        const f32x4 sum = simd::load(p + i - width) + simd::load(p + i + width) + simd::load(p + i + 1) +
-                          simd::load(p + i - 1) + term;
+        const f32x4 sum = ((simd::load(p + i + 1) + simd::load(p + i + width)) +
+                           (simd::load(p + i - width) + simd::load(p + i - 1))) +
+                          term;
         simd::store(o + i, sum * inverseBetaV);
     }
     for (; i < width - 1; ++i) {
@@ -214,23 +222,17 @@ SOLVER_INLINE void jacobiRow(const JacobiRow& row, int32_t width, int32_t fourEn
     }
 }
 
-// One group of a weighted iteration in the row-block body: the sum for the
-// row whose centre vector is c (cells i ... i + 3), with before and next the
-// centre vectors of the groups beside it, below and above its vertical
-// neighbours.
-SOLVER_INLINE f32x4 jacobiBlockGroup(f32x4 below, f32x4 above, f32x4 before, f32x4 c, f32x4 next, f32x4 weighted,
-                                    f32x4 inverseBeta) {
-    return (below + above + simd::lanesFrom<1>(c, next) + simd::lanesFrom<3>(before, c) + weighted) * inverseBeta;
-}
-
 // Interior rows a ... a + rows - 1 of a weighted iteration (p, w, o at row
-// a): each row's centre vectors are loaded once and serve as the vertical
-// neighbours of the rows beside it and, slid by one lane against the groups
-// beside them, as their own left and right neighbours (one palignr each in
-// the VEX encoding), so that a group takes two loads and a third for every
-// `rows` of them. The loads reach three cells before row a and up to three
-// past the last row's last group: cells of the rows around, which interior
-// rows have; their lanes are discarded.
+// a). Each group forms, for each of its rows k, the pairs
+// E(k) = p(c + 1, a + k) + p(c, a + k + 1) of its four columns c; the cells
+// of row k add E(k) and the pairs of row k - 1 one column to the left (row
+// k - 1's pairs slid by one lane against those of the group before, one
+// palignr each in the VEX encoding), except the first row, whose lower pairs
+// are added from two loads. Each row's centre vectors are loaded once and
+// serve as the upper neighbours of the row below and, slid against the group
+// after, as their own right neighbours. The loads reach three cells before
+// row a and up to three past the last row's last group: cells of the rows
+// around, which interior rows have; their lanes are discarded.
 template <int rows>
 SOLVER_INLINE void jacobiRowsWeighted(const float* p, const float* w, float* o, int32_t width, int32_t fourEnd,
                                       float inverseBeta) {
@@ -243,24 +245,28 @@ SOLVER_INLINE void jacobiRowsWeighted(const float* p, const float* w, float* o, 
     }
     int32_t i = 1;
     if (fourEnd > 1) {
-        f32x4 before[rows], c[rows];
+        f32x4 c[rows], pairsBefore[rows];
         for (int k = 0; k < rows; ++k) {
-            before[k] = simd::load(p + size_t(k) * width - 3);
             c[k] = simd::load(p + size_t(k) * width + 1);
+            // Only lane 3 (column 0) is read: p(1, a + k) + p(0, a + k + 1).
+            pairsBefore[k] = simd::load(p + size_t(k) * width - 2) + simd::load(p + size_t(k + 1) * width - 3);
         }
         for (; i < fourEnd; i += 4) {
-            f32x4 next[rows];
+            f32x4 next[rows], pairs[rows];
             for (int k = 0; k < rows; ++k) next[k] = simd::load(p + size_t(k) * width + i + 4);
             for (int k = 0; k < rows; ++k) {
-                const f32x4 down = k == 0 ? simd::load(below + i) : c[k - 1];
                 const f32x4 up = k == rows - 1 ? simd::load(above + i) : c[k + 1];
-                simd::store(o + size_t(k) * width + i,
-                            jacobiBlockGroup(down, up, before[k], c[k], next[k], simd::load(w + size_t(k) * width + i),
-                                            quarter));
+                pairs[k] = simd::lanesFrom<1>(c[k], next[k]) + up;
             }
             for (int k = 0; k < rows; ++k) {
-                before[k] = c[k];
+                const f32x4 lower = k == 0 ? simd::load(below + i) + simd::load(p + i - 1)
+                                           : simd::lanesFrom<3>(pairsBefore[k - 1], pairs[k - 1]);
+                simd::store(o + size_t(k) * width + i,
+                            ((pairs[k] + lower) + simd::load(w + size_t(k) * width + i)) * quarter);
+            }
+            for (int k = 0; k < rows; ++k) {
                 c[k] = next[k];
+                pairsBefore[k] = pairs[k];
             }
         }
     }

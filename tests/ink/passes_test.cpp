@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -335,6 +336,9 @@ TEST(Jacobi, FourCellBodyMatchesSingleCells) {
     }
 }
 
+// The interior sums the neighbours as the diagonal pairs (right + above) +
+// (below + left), exactly; the program's evaluate adds the same five terms in
+// another order, so the two agree within the rounding of five additions.
 TEST(Jacobi, InteriorIsEvaluateAndTheBorderStaysZero) {
     std::mt19937 rng(14);
     OwnedScalar pressure(10, 6), div(10, 6), out(10, 6, 3.0f);
@@ -348,10 +352,16 @@ TEST(Jacobi, InteriorIsEvaluateAndTheBorderStaysZero) {
                 EXPECT_EQ(*out.at(i, j), 0.0f);
                 continue;
             }
+            const float right = *pressure.at(i + 1, j), above = *pressure.at(i, j + 1);
+            const float below = *pressure.at(i, j - 1), left = *pressure.at(i - 1, j);
+            const float weighted = p.alpha * *div.at(i, j);
+            EXPECT_EQ(*out.at(i, j), (((right + above) + (below + left)) + weighted) * p.inverseBeta) << i << ", " << j;
             const float cell[2] = {float(i) + 0.5f, float(j) + 0.5f};
             float expected;
             p.evaluate(cell, &expected);
-            EXPECT_EQ(*out.at(i, j), expected) << i << ", " << j;
+            const float magnitude = std::fabs(right) + std::fabs(above) + std::fabs(below) + std::fabs(left) +
+                                    std::fabs(weighted);
+            EXPECT_NEAR(*out.at(i, j), expected, 5.0f * FLT_EPSILON * magnitude * p.inverseBeta) << i << ", " << j;
         }
 }
 
