@@ -396,7 +396,7 @@ SOLVER_INLINE void gradientCell(const SubtractGradientProgram& p, int32_t i, int
 
 // Columns first ... end of an interior row in four-cell groups; with pack,
 // each group is also packed into bytes (the row's texture) as the export
-// packs it.
+// packs it, two groups at a time.
 template <bool pack>
 SOLVER_INLINE void gradientRowFour(const SubtractGradientProgram& p, int32_t j, int32_t first, int32_t end,
                                    uint8_t* bytes) {
@@ -405,14 +405,28 @@ SOLVER_INLINE void gradientRowFour(const SubtractGradientProgram& p, int32_t j, 
     const float* velocity = p.velocity.data + size_t(j) * width * 2;
     float* out = p.output.data + size_t(j) * width * 2;
     const f32x4 scale = simd::splat(p.gradientScale);
-    for (int32_t i = first; i < end; i += 4) {
+    // Cells i ... i + 3 into cells[0] and cells[1], and stored.
+    auto group = [&](int32_t i, f32x4* cells) {
         const f32x4 gx = scale * (simd::load(pressure + i + 1) - simd::load(pressure + i - 1));
         const f32x4 gy = scale * (simd::load(pressure + i + width) - simd::load(pressure + i - width));
-        const f32x4 low = simd::load(velocity + i * 2) - simd::interleaveLow(gx, gy);
-        const f32x4 high = simd::load(velocity + i * 2 + 4) - simd::interleaveHigh(gx, gy);
-        simd::store(out + i * 2, low);
-        simd::store(out + i * 2 + 4, high);
-        if (pack) packFourCells(low, high, bytes + i * 4);
+        cells[0] = simd::load(velocity + i * 2) - simd::interleaveLow(gx, gy);
+        cells[1] = simd::load(velocity + i * 2 + 4) - simd::interleaveHigh(gx, gy);
+        simd::store(out + i * 2, cells[0]);
+        simd::store(out + i * 2 + 4, cells[1]);
+    };
+    int32_t i = first;
+    if (pack) {
+        for (; i + 8 <= end; i += 8) {
+            f32x4 cells[4];
+            group(i, cells);
+            group(i + 4, cells + 2);
+            packGroups<2>(cells, bytes + i * 4);
+        }
+    }
+    for (; i < end; i += 4) {
+        f32x4 cells[2];
+        group(i, cells);
+        if (pack) packFourCells(cells[0], cells[1], bytes + i * 4);
     }
 }
 

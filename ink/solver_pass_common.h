@@ -65,21 +65,33 @@ inline f32x4 packedOffset(f32x4 c) {
     return simd::min(simd::max(c, simd::splat(-127.0f)), simd::splat(127.0f)) + 127.0f;
 }
 
-// Packs four cells (x0 y0 x1 y1, x2 y2 x3 y3) into their sixteen bytes: per
-// component the high byte then the low byte, as one 16-bit word each. Both
-// bytes lie in 0 ... 254, so they narrow to 16-bit lanes before they combine.
-SOLVER_INLINE void packFourCells(f32x4 first, f32x4 second, uint8_t* bytes) {
-    const f32x4 v0 = packedOffset(first), v1 = packedOffset(second);
-    const i32x4 high0 = simd::truncToInt(v0), high1 = simd::truncToInt(v1);
-    const i32x4 low0 = simd::truncToInt((v0 - simd::toFloat(high0)) * 255.0f);
-    const i32x4 low1 = simd::truncToInt((v1 - simd::toFloat(high1)) * 255.0f);
-    const simd::u16x8 high = simd::narrowSmallTo16(high0, high1), low = simd::narrowSmallTo16(low0, low1);
+// Packs groups of four cells (x0 y0 x1 y1, x2 y2 x3 y3 each) into their
+// sixteen bytes a group: per component the high byte then the low byte, as one
+// 16-bit word each. Both bytes lie in 0 ... 254, so they narrow to 16-bit
+// lanes before they combine. Two groups go through each stage together, so
+// that the conversions of one overlap those of the other.
+template <int groups>
+SOLVER_INLINE void packGroups(const f32x4 (&cells)[2 * groups], uint8_t* bytes) {
+    f32x4 v[2 * groups];
+    i32x4 high[2 * groups], low[2 * groups];
+    for (int k = 0; k < 2 * groups; ++k) v[k] = packedOffset(cells[k]);
+    for (int k = 0; k < 2 * groups; ++k) high[k] = simd::truncToInt(v[k]);
+    for (int k = 0; k < 2 * groups; ++k) low[k] = simd::truncToInt((v[k] - simd::toFloat(high[k])) * 255.0f);
+    for (int g = 0; g < groups; ++g) {
+        const simd::u16x8 h = simd::narrowSmallTo16(high[2 * g], high[2 * g + 1]);
+        const simd::u16x8 l = simd::narrowSmallTo16(low[2 * g], low[2 * g + 1]);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    const simd::u16x8 packed = high | (low << 8);
+        const simd::u16x8 packed = h | (l << 8);
 #else
-    const simd::u16x8 packed = (high << 8) | low;
+        const simd::u16x8 packed = (h << 8) | l;
 #endif
-    std::memcpy(bytes, &packed, sizeof packed);
+        std::memcpy(bytes + g * 16, &packed, sizeof packed);
+    }
+}
+
+SOLVER_INLINE void packFourCells(f32x4 first, f32x4 second, uint8_t* bytes) {
+    const f32x4 cells[2] = {first, second};
+    packGroups<1>(cells, bytes);
 }
 
 // v lies in 0 ... 254, so truncation is the floor; no reciprocal of 255 is
