@@ -415,13 +415,20 @@ SOLVER_INLINE void gradientRowFour(const SubtractGradientProgram& p, int32_t j, 
         simd::store(out + i * 2 + 4, cells[1]);
     };
     int32_t i = first;
-    if (pack) {
-        for (; i + 8 <= end; i += 8) {
-            f32x4 cells[4];
-            group(i, cells);
-            group(i + 4, cells + 2);
-            packGroups<2>(cells, bytes + i * 4);
+    if (pack && i + 8 <= end) {
+        // Software-pipelined: the gradient of the next eight cells is issued
+        // before the packing of the eight before them.
+        f32x4 cells[4];
+        group(i, cells);
+        group(i + 4, cells + 2);
+        for (i += 8; i + 8 <= end; i += 8) {
+            f32x4 next[4];
+            group(i, next);
+            group(i + 4, next + 2);
+            packGroups<2>(cells, bytes + (i - 8) * 4);
+            for (int k = 0; k < 4; ++k) cells[k] = next[k];
         }
+        packGroups<2>(cells, bytes + (i - 8) * 4);
     }
     for (; i < end; i += 4) {
         f32x4 cells[2];
