@@ -1,6 +1,8 @@
 #include "preview/options.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -207,6 +209,104 @@ const std::vector<OptionEntry>& optionTable() {
 }
 
 }  // namespace
+
+std::string applyOption(PreviewOptions& options, const std::string& name, const std::string& value) {
+    for (const OptionEntry& s : optionTable()) {
+        if (name != s.name) continue;
+        if (s.valueName == nullptr && !value.empty()) return "option --" + name + " takes no value";
+        std::string problem = s.apply(options, value);
+        return problem.empty() ? "" : "option --" + name + ": " + problem;
+    }
+    return "unknown option '--" + name + "'";
+}
+
+namespace {
+
+// The shortest %g form that reads back as the same float.
+std::string exactFloat(float value) {
+    char text[32];
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) return text;
+    }
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+// #RRGGBB where every channel is a whole byte (as a colour picker gives it),
+// else R,G,B.
+std::string inkColorText(const InkColor& c) {
+    const float channels[3] = {c.red, c.green, c.blue};
+    char hex[8] = "#";
+    for (int i = 0; i < 3; ++i) {
+        const long byte = std::lround(channels[i] * 255.0f);
+        if (byte < 0 || byte > 255 || static_cast<float>(byte) / 255.0f != channels[i])
+            return exactFloat(c.red) + "," + exactFloat(c.green) + "," + exactFloat(c.blue);
+        std::snprintf(hex + 1 + 2 * i, 3, "%02x", static_cast<unsigned>(byte));
+    }
+    return hex;
+}
+
+// An argument as the shell reads it back: quoted where it holds anything else
+// than letters, digits and ._,/#:=+-
+std::string shellWord(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._,/#:=+-") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> optionArguments(const PreviewOptions& o) {
+    const PreviewOptions defaults;
+    std::vector<std::string> args;
+    auto add = [&](const char* name, const std::string& value) {
+        args.push_back(std::string("--") + name);
+        if (!value.empty()) args.push_back(value);
+    };
+    add("size", std::to_string(o.width) + "x" + std::to_string(o.height));
+    add("frames", std::to_string(o.frames));
+    add("fps", std::to_string(o.fps));
+    if (!o.scriptPath.empty()) add("script", o.scriptPath);
+    if (!o.backgroundPath.empty()) add("background", o.backgroundPath);
+    if (!o.alternateBackgroundPath.empty()) add("alternate-background", o.alternateBackgroundPath);
+    if (!o.waterTexturePath.empty()) add("water-texture", o.waterTexturePath);
+    if (o.showAlternate) add("show-alternate", "");
+    if (o.inkEnabled) {
+        add("ink-color", inkColorText(o.inkColor));
+    } else {
+        add("ink", "off");
+    }
+    const struct {
+        const char* name;
+        float value;
+    } shading[] = {{"refractive-index", o.shading.refractiveIndex}, {"blend", o.shading.blend},
+                   {"alpha-ratio1", o.shading.alphaRatio1Base}, {"alpha-ratio2", o.shading.alphaRatio2Base},
+                   {"fresnel", o.shading.fresnelRatio},         {"specular", o.shading.specularRatio},
+                   {"exponent", o.shading.exponent}};
+    for (const auto& s : shading) add(s.name, exactFloat(s.value));
+    // The water simulation only where it differs from the defaults.
+    const struct {
+        const char* name;
+        float value, standard;
+    } water[] = {{"damping", o.damping, defaults.damping},
+                 {"wave-speed", o.waveSpeed, defaults.waveSpeed},
+                 {"ripple-strength", o.rippleStrength, defaults.rippleStrength}};
+    for (const auto& w : water)
+        if (w.value != w.standard) add(w.name, exactFloat(w.value));
+    if (o.outDir != defaults.outDir) add("out", o.outDir);
+    if (o.sheetEvery != defaults.sheetEvery) add("sheet-every", std::to_string(o.sheetEvery));
+    return args;
+}
+
+std::string commandLine(const std::string& program, const PreviewOptions& options) {
+    std::string line = program;
+    for (const std::string& arg : optionArguments(options)) line += " " + shellWord(arg);
+    return line;
+}
 
 OptionsResult parseOptions(int argc, const char* const* argv) {
     OptionsResult result;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gl/water_renderer.h"
 #include "jni/frame_driver.h"
@@ -41,6 +42,17 @@ struct OptionsResult {
 };
 
 OptionsResult parseOptions(int argc, const char* const* argv);
+
+// Sets one option (name without the dashes; value "" for a switch) as the
+// command line would; "" on success, else what is wrong, as parseOptions says it.
+std::string applyOption(PreviewOptions& options, const std::string& name, const std::string& value);
+
+// The arguments that parseOptions reads back as these options (the surface,
+// the frames, the script and pictures given, the ink and every shading value;
+// the rest where it is not the default).
+std::vector<std::string> optionArguments(const PreviewOptions& options);
+// program followed by those arguments, each quoted for the shell where needed.
+std::string commandLine(const std::string& program, const PreviewOptions& options);
 
 // The --help text.
 std::string usageText(const char* program);

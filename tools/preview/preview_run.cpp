@@ -16,46 +16,28 @@
 #include <string>
 #include <thread>
 
-#include "gl/gpu_build.h"
-#include "jni/bitmap_textures.h"
 #include "jni/effect_state.h"
 #include "jni/frame_driver.h"
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
+#include "preview/effect_host.h"
 #include "preview/headless_gl.h"
 #include "preview/image.h"
-#include "preview/scene_art.h"
 #include "preview/touch_script.h"
 #include "preview/water_host.h"
-#include "water/water.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int waterTextureSize = 256;
-constexpr int generatedLongSideLimit = 2048;
 constexpr double frameMemoryLimit = 4.0 * 1024 * 1024 * 1024;
 constexpr int sheetTargetTiles = 12;
 
 struct Inputs {
-    Image background;
-    Image alternate;
-    Image water;
+    SlotPictures pictures;
     std::string backgroundName;
     std::string alternateName;
     std::vector<TouchEvent> events;
     std::string scriptName;
 };
-
-bool loadOrGenerate(const std::string& path, Image& image, std::string& error,
-                    Image (*generate)(int, int), int width, int height) {
-    if (!path.empty()) return loadPicture(path, image, error);
-    double scale = std::min(1.0, static_cast<double>(generatedLongSideLimit) / std::max(width, height));
-    image = generate(std::max(1, static_cast<int>(width * scale)),
-                     std::max(1, static_cast<int>(height * scale)));
-    return true;
-}
 
 bool readTextFile(const std::string& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -105,43 +87,41 @@ bool prepareInputs(const PreviewOptions& o, Inputs& in, std::string& error) {
         return false;
     }
     if (!prepareScript(o, in, error)) return false;
-    if (!loadOrGenerate(o.backgroundPath, in.background, error, generateBackground, o.width, o.height))
+    Image& background = in.pictures.background;
+    if (o.backgroundPath.empty()) {
+        background = generatedBackground(o.width, o.height);
+    } else if (!loadPicture(o.backgroundPath, background, error)) {
         return false;
+    }
     in.backgroundName = o.backgroundPath.empty() ? "generated lake at dusk" : o.backgroundPath;
     if (!o.alternateBackgroundPath.empty()) {
-        if (!loadPicture(o.alternateBackgroundPath, in.alternate, error)) return false;
+        if (!loadPicture(o.alternateBackgroundPath, in.pictures.alternate, error)) return false;
         in.alternateName = o.alternateBackgroundPath;
     } else if (!o.backgroundPath.empty()) {
-        in.alternate = in.background;  // the user's picture in both slots
+        in.pictures.alternate = background;  // the user's picture in both slots
         in.alternateName = o.backgroundPath;
     } else {
-        in.alternate = generateNightBackground(in.background.width, in.background.height);
+        in.pictures.alternate = generatedAlternate(background);
         in.alternateName = "generated lake at night";
     }
     if (!o.waterTexturePath.empty()) {
-        if (!loadPicture(o.waterTexturePath, in.water, error)) return false;
+        if (!loadPicture(o.waterTexturePath, in.pictures.water, error)) return false;
     } else {
-        in.water = generateWaterTexture(waterTextureSize);
+        in.pictures.water = generatedWaterTexture();
     }
     return true;
 }
 
 bool checkTextureSizes(const PreviewOptions& o, const Inputs& in, std::string& error) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const struct {
         const Image& image;
         const std::string& path;
-    } pictures[] = {{in.background, o.backgroundPath},
-                    {in.alternate, o.alternateBackgroundPath},
-                    {in.water, o.waterTexturePath}};
+    } pictures[] = {{in.pictures.background, o.backgroundPath},
+                    {in.pictures.alternate, o.alternateBackgroundPath},
+                    {in.pictures.water, o.waterTexturePath}};
     for (const auto& p : pictures) {
-        if (p.image.width > maxSize || p.image.height > maxSize) {
-            error = (p.path.empty() ? std::string("picture") : p.path) + ": " +
-                    std::to_string(p.image.width) + " x " + std::to_string(p.image.height) +
-                    " is larger than this GL's texture limit of " + std::to_string(maxSize);
-            return false;
-        }
+        error = textureSizeProblem(p.image, p.path.empty() ? std::string("picture") : p.path);
+        if (!error.empty()) return false;
     }
     return true;
 }
@@ -181,45 +161,10 @@ struct FrameTimes {
 // The frames, drawn as the Android host draws them: touch events to the
 // gesture machine and ripples on the water, one wave step, the height
 // triples, then the library's frame.
-// The host's mesh arrays, filled by the library.
-struct MeshArrays {
-    GridSize grid{};
-    MeshLayout layout{};
-    std::vector<float> positions;
-    std::vector<uint16_t> indices;
-    std::vector<float> triples;
-};
-
-void fillMesh(MeshArrays& mesh, const MeshLayout& layout) {
-    mesh.layout = layout;
-    mesh.positions.assign(static_cast<size_t>(layout.vertexCount()) * 3, 0.0f);
-    mesh.indices.assign(static_cast<size_t>(layout.indexCount()), 0);
-    mesh.triples.assign(mesh.positions.size(), 0.0f);
-    initWaterMesh(mesh.positions.data(), mesh.indices.data(), layout.vertexCount(),
-                  layout.meshSizeWidth, layout.meshSizeHeight, layout.numDetailsWidth,
-                  layout.numDetailsHeight);
-}
-
-// One vertex per water cell where the library's index list triangulates a
-// grid of unequal counts; otherwise equal counts, the heights resampled.
-void buildMesh(const PreviewOptions& o, MeshArrays& mesh) {
-    mesh.grid = chooseWaterGrid(o.width, o.height);
-    fillMesh(mesh, chooseMeshLayout(o.width, o.height, mesh.grid, false));
-    if (!indicesJoinNeighbours(mesh.indices.data(), mesh.layout.indexCount(), mesh.layout))
-        fillMesh(mesh, chooseMeshLayout(o.width, o.height, mesh.grid, true));
-}
-
 void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
                   const HeadlessSurface& surface, std::vector<Image>& frames, FrameTimes& times) {
     const MeshLayout& mesh = arrays.layout;
-    float matrix[16];
-    meshMatrix(mesh, matrix);
-    const WaterMesh waterMesh{arrays.positions.data(), arrays.triples.data(), arrays.indices.data(),
-                              static_cast<int32_t>(arrays.positions.size()),
-                              static_cast<int32_t>(arrays.triples.size()),
-                              static_cast<int32_t>(arrays.indices.size()), matrix,
-                              mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
-                              mesh.numDetailsHeight};
+    const WaterMesh waterMesh = drawnMesh(arrays);
     WaterGrids grids(arrays.grid);
 
     const bool progressOnTerminal = isatty(STDERR_FILENO) != 0;
@@ -227,24 +172,11 @@ void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
     size_t next = 0;
     for (int frame = 0; frame < o.frames; ++frame) {
         Clock::time_point frameStart = Clock::now();
-        for (; next < in.events.size() && in.events[next].frame <= frame; ++next) {
-            const TouchEvent& e = in.events[next];
-            handleTouch(gEffect, gTouch, e.x, e.y, e.action, e.pressure);
-            fingerEvent(finger, e.action, static_cast<float>(e.x), static_cast<float>(e.y));
-        }
-        FingerRipple ripples[2];
-        const int rippleCount = fingerRipples(finger, ripples);
-        RipplePlace places[2];
-        for (int i = 0; i < rippleCount; ++i)
-            places[i] = ripplePlace(o.width, o.height, grids.size, ripples[i].x, ripples[i].y);
+        for (; next < in.events.size() && in.events[next].frame <= frame; ++next)
+            touchEffect(gEffect, gTouch, finger, in.events[next]);
 
         Clock::time_point waterStart = Clock::now();
-        for (int i = 0; i < rippleCount; ++i)
-            rippleWater(grids.heights.data(), places[i].areaWidth, places[i].areaHeight,
-                        grids.size.columns, grids.size.rows, places[i].x, places[i].y,
-                        o.rippleStrength * ripples[i].share);
-        moveWater(grids.velocities.data(), grids.heights.data(), 1, 1, grids.size.columns - 1,
-                  grids.size.rows - 1, grids.size.columns, false, o.damping, o.waveSpeed);
+        stepWater(o, finger, grids);
         const double waterMs = msSince(waterStart);
         fillHeightTriples(grids.heights.data(), grids.size, mesh, arrays.triples.data());
 
@@ -410,20 +342,12 @@ int runPreview(const PreviewOptions& o) {
 
     // The host's set-up, in its order: settings, a new context, the GPU build,
     // the three bitmaps, the water mesh.
-    applySettings(gEffect, gTouch, o.width, o.height, o.inkEnabled);
-    prepareNewContext(gEffect);
-    buildGpuObjects(gEffect, o.inkEnabled);
-    if (gEffect.waterProgram == 0) {
+    if (!setUpEffect(gEffect, gTouch, o.width, o.height, o.inkEnabled, in.pictures)) {
         std::fprintf(stderr, "tidegleam_preview: the library built no water program\n");
         return 1;
     }
-    uploadTexture(gEffect, 0, in.water.rgba.data(), in.water.width, in.water.height, in.water.width * 4);
-    uploadTexture(gEffect, 1, in.background.rgba.data(), in.background.width, in.background.height,
-                  in.background.width * 4);
-    uploadTexture(gEffect, 2, in.alternate.rgba.data(), in.alternate.width, in.alternate.height,
-                  in.alternate.width * 4);
     MeshArrays mesh;
-    buildMesh(o, mesh);
+    buildMesh(o.width, o.height, mesh);
 
     std::vector<Image> frames(static_cast<size_t>(o.frames));
     FrameTimes times;
