@@ -14,6 +14,10 @@ tidegleam_test_packages=(
   clang-14 libclang-rt-14-dev
 )
 
+# The browser page (scripts/web.sh) and its browser tests.
+tidegleam_web_packages=(emscripten nodejs)
+tidegleam_web_test_packages=(chromium)
+
 ensure_packages() {
   local missing=()
   local p

@@ -119,9 +119,11 @@
       const y = Math.round((event.clientY - box.top) * height / box.height);
       return [Math.min(Math.max(x, 0), width - 1), Math.min(Math.max(y, 0), height - 1)];
     }
+    let touchCount = 0;
     function sendTouch(action, event) {
       const [x, y] = surfacePoint(event);
       call.touch(action, x, y, event.pressure);
+      ++touchCount;
     }
     canvas.addEventListener('pointerdown', (event) => {
       if (activePointer !== null) return;
@@ -248,6 +250,8 @@
       touchScript: () => call.touchScript(),
       commandLine: (scriptName) => call.commandLine(scriptName),
       frameCount: () => call.frameCount(),
+      touchCount: () => touchCount,
+      contextLost: () => contextLost,
       glError: () => call.glError(),
       medianMs, frameRate: () => frameTimes.length, frameMs: () => frameMs.slice(),
       readFrame() {
@@ -257,6 +261,14 @@
         const copy = module.HEAPU8.slice(pointer, pointer + bytes);
         module._free(pointer);
         return copy;
+      },
+      // The same as base64, quicker to hand out of the page.
+      readFrameBase64() {
+        const bytes = this.readFrame();
+        let text = '';
+        for (let at = 0; at < bytes.length; at += 0x8000)
+          text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+        return btoa(text);
       },
       takePicture,
     };

@@ -1,0 +1,170 @@
+// The page in Debian's chromium: it draws without faults, a drag ripples and
+// inks the water along it, clear ink and ink off leave no tint, the file
+// input shows a picture (and refuses what is none), and a lost WebGL context
+// comes back drawing. Frames are driven from the test.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { compare, drag, frames, line, openBrowser, pixel, readFrame, solidPng } from './browser.mjs';
+
+let browser;
+after(async () => { await browser?.close(); });
+
+async function checkClean(page) {
+  assert.equal(await page.evaluate(() => window.tidegleam.glError()), 0, 'GL error after the frames');
+  assert.deepEqual(page.faults, []);
+}
+
+const dragPath = line([100, 300], [440, 650], 30);
+
+// A fresh page: the ink as given, ten still frames, the drag, frames after
+// it (with ink cleared three frames before the end where asked); the still
+// frame and the last one.
+async function dragRun({ ink = true, color = '#ff2020', clear = false }) {
+  const page = await browser.open('?manual');
+  if (!ink) await page.uncheck('#ink');
+  await page.fill('#ink-color', color);
+  await frames(page, 10);
+  const still = await readFrame(page);
+  await drag(page, dragPath);
+  await frames(page, 3);
+  if (clear) await page.click('#clear-ink');
+  await frames(page, 3);
+  const dragged = await readFrame(page);
+  await checkClean(page);
+  await page.close();
+  return { still, dragged };
+}
+
+// The 5 x 5 pixels around each point of a drag.
+const near = (path) => (x, y) => path.some(([px, py]) => Math.abs(x - px) <= 2 && Math.abs(y - py) <= 2);
+const nearPath = near(dragPath);
+
+// How much each channel is darker in `inked` than in `plain` near the drag:
+// sum plain / sum inked - 1. Ink of a colour darkens the channels the colour
+// lacks, so the water turns toward it.
+function darkening(plain, inked) {
+  const sums = [[0, 0, 0], [0, 0, 0]];
+  for (let y = 0; y < plain.height; ++y)
+    for (let x = 0; x < plain.width; ++x) {
+      if (!nearPath(x, y)) continue;
+      const a = pixel(plain, x, y), b = pixel(inked, x, y);
+      for (let c = 0; c < 3; ++c) {
+        sums[0][c] += a[c];
+        sums[1][c] += b[c];
+      }
+    }
+  return sums[0].map((s, c) => s / sums[1][c] - 1);
+}
+
+let runs;
+before(async () => {
+  browser = await openBrowser();
+  runs = {
+    red: await dragRun({ color: '#ff2020' }),
+    blue: await dragRun({ color: '#2020ff' }),
+    offRed: await dragRun({ ink: false, color: '#ff2020' }),
+    offBlue: await dragRun({ ink: false, color: '#2020ff' }),
+    cleared: await dragRun({ color: '#ff2020', clear: true }),
+  };
+});
+
+test('the page draws the lake without page, console or GL errors', async () => {
+  const page = await browser.open('?manual');
+  await frames(page, 30);
+  const frame = await readFrame(page);
+  // Not a blank canvas: the generated lake has sky, mountains and shore.
+  const top = pixel(frame, 270, 100), shore = pixel(frame, 270, 900);
+  assert.ok(top.some((v, c) => Math.abs(v - shore[c]) > 40), `sky ${top} and shore ${shore} alike`);
+  assert.equal(await page.evaluate(() => document.getElementById('message').hidden), true);
+  await checkClean(page);
+  await page.close();
+});
+
+test('a drag changes the pixels along it', () => {
+  const { still, dragged } = runs.red;
+  let changed = 0;
+  for (const [x, y] of dragPath) {
+    let moved = false;
+    for (let dy = -2; dy <= 2; ++dy)
+      for (let dx = -2; dx <= 2; ++dx) {
+        const a = pixel(still, x + dx, y + dy), b = pixel(dragged, x + dx, y + dy);
+        if (a.some((v, c) => Math.abs(v - b[c]) > 8)) moved = true;
+      }
+    if (moved) ++changed;
+  }
+  assert.ok(changed >= 0.9 * dragPath.length, `${changed} of ${dragPath.length} drag points changed`);
+});
+
+test('the ink along a drag is tinted by the chosen colour', () => {
+  const red = darkening(runs.offRed.dragged, runs.red.dragged);
+  const blue = darkening(runs.offRed.dragged, runs.blue.dragged);
+  console.log(`darkening near the drag, red ink ${red.map((v) => v.toFixed(3))}, blue ink ${blue.map((v) => v.toFixed(3))}`);
+  const towards = ([own, other1, other2]) => other1 > 0.1 && other2 > 0.1 && own < other1 / 3 && own < other2 / 3;
+  assert.ok(towards(red), `red ink: ${red}`);
+  assert.ok(towards([blue[2], blue[0], blue[1]]), `blue ink: ${blue}`);
+});
+
+test('with ink off the drag leaves no tint', () => {
+  const colours = compare(runs.offRed.dragged, runs.offBlue.dragged, 0);
+  assert.equal(colours.share, 0, 'the ink colour changes frames with ink off');
+  const inked = compare(runs.offRed.dragged, runs.red.dragged, 8, nearPath);
+  assert.ok(inked.share > 0.2, `ink on differs near the drag in only ${inked.share} of the pixels`);
+});
+
+test('clear ink brings back the frame with no ink', () => {
+  const cleared = compare(runs.cleared.dragged, runs.offRed.dragged);
+  console.log(`cleared ink against ink off: mean ${cleared.mean.toFixed(3)}, share > 8/255 ${cleared.share}`);
+  assert.ok(cleared.mean < 0.5 && cleared.share < 0.001, JSON.stringify(cleared));
+});
+
+test('a picture from the file input is shown; a file that is none leaves it', async () => {
+  const page = await browser.open('?manual');
+  const green = [30, 200, 60];
+  await page.setInputFiles('#picture', { name: 'green.png', mimeType: 'image/png', buffer: solidPng(64, 96, green) });
+  await page.waitForFunction(() => document.getElementById('command-line').textContent.includes('--background green.png'));
+  await frames(page, 3);
+  const checkGreen = async (what) => {
+    const frame = await readFrame(page);
+    const off = compare(frame, { width: frame.width, height: frame.height,
+                                 rgba: new Uint8Array(frame.rgba.length).map((_, i) => (i % 4 === 3 ? 255 : green[i % 4])) }, 2);
+    assert.equal(off.share, 0, `${what}: ${JSON.stringify(off)}`);
+  };
+  await checkGreen('the picture');
+
+  await page.setInputFiles('#picture', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('no picture here\n') });
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  const message = await page.textContent('#message');
+  assert.match(message, /notes\.txt.*not a picture.*previous picture stays/);
+  await frames(page, 3);
+  await checkGreen('after the file that is none');
+  await checkClean(page);
+  await page.close();
+});
+
+test('a lost WebGL context, restored, draws again', async () => {
+  const page = await browser.open('?manual');
+  await frames(page, 5);
+  const before = await readFrame(page);
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await page.waitForFunction(() => window.tidegleam.contextLost());
+  await frames(page, 3);  // no frames while lost, and no fault
+  await page.evaluate(() => window.tidegleam.glError());  // the loss itself is reported once
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await page.waitForFunction(() => !window.tidegleam.contextLost());
+  await frames(page, 5);
+  const after = await readFrame(page);
+  const difference = compare(before, after, 0);
+  assert.equal(difference.share, 0, `the frame after the restore differs: ${JSON.stringify(difference)}`);
+  // And the ink works in the new context.
+  const shortPath = dragPath.slice(0, 10);
+  await drag(page, shortPath);
+  await frames(page, 2);
+  const inked = compare(before, await readFrame(page), 8, near(shortPath));
+  assert.ok(inked.share > 0.2, `the drag after the restore changed ${inked.share} near it`);
+  await checkClean(page);
+  await page.close();
+});
