@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "gl/gpu_build.h"
-#include "jni/effect_state.h"
-#include "jni/frame_driver.h"
-#include "jni/settings.h"
+#include "effect/gpu_build.h"
+#include "effect/effect_state.h"
+#include "effect/frame_driver.h"
+#include "effect/settings.h"
 #include "preview/effect_host.h"
 #include "preview/options.h"
 #include "preview/touch_script.h"

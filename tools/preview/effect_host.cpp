@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "gl/gpu_build.h"
-#include "jni/bitmap_textures.h"
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
+#include "effect/bitmap_textures.h"
+#include "effect/gpu_build.h"
+#include "effect/settings.h"
+#include "effect/touch_gestures.h"
 #include "preview/scene_art.h"
 #include "water/water.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "effect/effect_state.h"
 #include "gl/water_renderer.h"
-#include "jni/effect_state.h"
 #include "preview/image.h"
 #include "preview/options.h"
 #include "preview/touch_script.h"

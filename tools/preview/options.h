@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gl/water_renderer.h"
-#include "jni/frame_driver.h"
+#include "effect/frame_driver.h"
 
 struct PreviewOptions {
     // Empty paths mean the generated defaults.

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "jni/effect_state.h"
-#include "jni/frame_driver.h"
+#include "effect/effect_state.h"
+#include "effect/frame_driver.h"
 #include "preview/effect_host.h"
 #include "preview/headless_gl.h"
 #include "preview/image.h"

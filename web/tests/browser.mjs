@@ -69,8 +69,9 @@ export async function readFrame(page) {
 }
 
 // A mouse drag across the canvas through the surface points, one library
-// frame after each pointer event (each event waited for on the page).
-export async function drag(page, points) {
+// frame after each pointer event (each event waited for on the page), and
+// afterEach(point) after the frame of each point.
+export async function drag(page, points, afterEach = async () => {}) {
   const box = await page.locator('#canvas').boundingBox();
   const at = ([x, y]) => [box.x + x, box.y + y];
   let count = await page.evaluate(() => window.tidegleam.touchCount());
@@ -82,12 +83,27 @@ export async function drag(page, points) {
   await page.mouse.move(...at(points[0]));
   await page.mouse.down();
   await settle();
+  await afterEach(points[0]);
   for (const point of points.slice(1)) {
     await page.mouse.move(...at(point));
     await settle();
+    await afterEach(point);
   }
   await page.mouse.up();
   await settle();
+}
+
+// The RGB of the (2 r + 1)^2 pixels around a surface point of the drawn frame.
+export function readPatch(page, [x, y], r = 3) {
+  return page.evaluate(([x, y, r]) => {
+    const { width, height } = window.tidegleam;
+    const frame = window.tidegleam.readFrame();
+    const out = [];
+    for (let v = Math.max(0, y - r); v <= Math.min(height - 1, y + r); ++v)
+      for (let u = Math.max(0, x - r); u <= Math.min(width - 1, x + r); ++u)
+        for (let c = 0; c < 3; ++c) out.push(frame[4 * (v * width + u) + c]);
+    return out;
+  }, [x, y, r]);
 }
 
 // Points from (x0, y0) to (x1, y1), count of them.

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { compare, drag, frames, line, openBrowser, pixel, readFrame, solidPng } from './browser.mjs';
+import { compare, drag, frames, line, openBrowser, pixel, readFrame, readPatch, solidPng } from './browser.mjs';
 
 let browser;
 after(async () => { await browser?.close(); });
@@ -18,43 +18,49 @@ async function checkClean(page) {
 const dragPath = line([100, 300], [440, 650], 30);
 
 // A fresh page: the ink as given, ten still frames, the drag, frames after
-// it (with ink cleared three frames before the end where asked); the still
-// frame and the last one.
+// it (with ink cleared three frames before the end where asked). Gives the
+// still frame, the pixels around the finger in the frame of each drag point
+// (and the same pixels in the still frame), and the last frame.
 async function dragRun({ ink = true, color = '#ff2020', clear = false }) {
   const page = await browser.open('?manual');
   if (!ink) await page.uncheck('#ink');
   await page.fill('#ink-color', color);
   await frames(page, 10);
   const still = await readFrame(page);
-  await drag(page, dragPath);
+  const stillPatches = [];
+  for (const point of dragPath) stillPatches.push(await readPatch(page, point));
+  const patches = [];
+  await drag(page, dragPath, async (point) => patches.push(await readPatch(page, point)));
   await frames(page, 3);
   if (clear) await page.click('#clear-ink');
   await frames(page, 3);
   const dragged = await readFrame(page);
   await checkClean(page);
   await page.close();
-  return { still, dragged };
+  return { still, stillPatches, patches: patches.flat(), dragged };
 }
 
 // The 5 x 5 pixels around each point of a drag.
 const near = (path) => (x, y) => path.some(([px, py]) => Math.abs(x - px) <= 2 && Math.abs(y - py) <= 2);
-const nearPath = near(dragPath);
 
-// How much each channel is darker in `inked` than in `plain` near the drag:
+// How much each channel is darker in `inked` than in `plain` (RGB lists):
 // sum plain / sum inked - 1. Ink of a colour darkens the channels the colour
 // lacks, so the water turns toward it.
 function darkening(plain, inked) {
   const sums = [[0, 0, 0], [0, 0, 0]];
-  for (let y = 0; y < plain.height; ++y)
-    for (let x = 0; x < plain.width; ++x) {
-      if (!nearPath(x, y)) continue;
-      const a = pixel(plain, x, y), b = pixel(inked, x, y);
-      for (let c = 0; c < 3; ++c) {
-        sums[0][c] += a[c];
-        sums[1][c] += b[c];
-      }
-    }
+  for (let i = 0; i < plain.length; ++i) {
+    sums[0][i % 3] += plain[i];
+    sums[1][i % 3] += inked[i];
+  }
   return sums[0].map((s, c) => s / sums[1][c] - 1);
+}
+
+// Share of the RGB triples that differ by more than `beyond` in a channel.
+function shareOff(a, b, beyond = 8) {
+  let off = 0;
+  for (let i = 0; i < a.length; i += 3)
+    if ([0, 1, 2].some((c) => Math.abs(a[i + c] - b[i + c]) > beyond)) ++off;
+  return off / (a.length / 3);
 }
 
 let runs;
@@ -82,34 +88,28 @@ test('the page draws the lake without page, console or GL errors', async () => {
 });
 
 test('a drag changes the pixels along it', () => {
-  const { still, dragged } = runs.red;
+  const { stillPatches, patches } = runs.red;
+  const size = stillPatches[0].length;
   let changed = 0;
-  for (const [x, y] of dragPath) {
-    let moved = false;
-    for (let dy = -2; dy <= 2; ++dy)
-      for (let dx = -2; dx <= 2; ++dx) {
-        const a = pixel(still, x + dx, y + dy), b = pixel(dragged, x + dx, y + dy);
-        if (a.some((v, c) => Math.abs(v - b[c]) > 8)) moved = true;
-      }
-    if (moved) ++changed;
-  }
+  for (let i = 0; i < dragPath.length; ++i)
+    if (shareOff(stillPatches[i], patches.slice(i * size, (i + 1) * size)) > 0) ++changed;
   assert.ok(changed >= 0.9 * dragPath.length, `${changed} of ${dragPath.length} drag points changed`);
 });
 
-test('the ink along a drag is tinted by the chosen colour', () => {
-  const red = darkening(runs.offRed.dragged, runs.red.dragged);
-  const blue = darkening(runs.offRed.dragged, runs.blue.dragged);
-  console.log(`darkening near the drag, red ink ${red.map((v) => v.toFixed(3))}, blue ink ${blue.map((v) => v.toFixed(3))}`);
+test('the ink along a drag is tinted toward the chosen colour', () => {
+  const red = darkening(runs.offRed.patches, runs.red.patches);
+  const blue = darkening(runs.offRed.patches, runs.blue.patches);
+  console.log(`darkening at the finger, red ink ${red.map((v) => v.toFixed(3))}, blue ink ${blue.map((v) => v.toFixed(3))}`);
   const towards = ([own, other1, other2]) => other1 > 0.1 && other2 > 0.1 && own < other1 / 3 && own < other2 / 3;
   assert.ok(towards(red), `red ink: ${red}`);
   assert.ok(towards([blue[2], blue[0], blue[1]]), `blue ink: ${blue}`);
 });
 
 test('with ink off the drag leaves no tint', () => {
-  const colours = compare(runs.offRed.dragged, runs.offBlue.dragged, 0);
-  assert.equal(colours.share, 0, 'the ink colour changes frames with ink off');
-  const inked = compare(runs.offRed.dragged, runs.red.dragged, 8, nearPath);
-  assert.ok(inked.share > 0.2, `ink on differs near the drag in only ${inked.share} of the pixels`);
+  assert.deepEqual(runs.offRed.patches, runs.offBlue.patches, 'the ink colour changes frames with ink off');
+  assert.equal(compare(runs.offRed.dragged, runs.offBlue.dragged, 0).share, 0);
+  const inked = shareOff(runs.offRed.patches, runs.red.patches);
+  assert.ok(inked > 0.2, `ink on differs at the finger in only ${inked} of the pixels`);
 });
 
 test('clear ink brings back the frame with no ink', () => {

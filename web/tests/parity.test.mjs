@@ -90,5 +90,5 @@ test('with ink on the page draws frames close to the preview\'s', async () => {
   const played = await playOnPage(true);
   assert.match(played.commandLine, / --ink-color 0.95,0.35,0.55 /);
   const worst = report('ink on', played, renderNatively('ink-on', played));
-  assert.ok(worst.mean < 8 && worst.share < 0.3, JSON.stringify(worst));
+  assert.ok(worst.mean < 6 && worst.share < 0.3, JSON.stringify(worst));
 });
