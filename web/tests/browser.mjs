@@ -11,7 +11,7 @@ import { startServer } from '../serve.mjs';
 
 export const pageDir = process.env.TIDEGLEAM_PAGE_DIR || new URL('../../build-web/page', import.meta.url).pathname;
 
-function chromiumOnPath() {
+export function chromiumOnPath() {
   for (const dir of (process.env.PATH || '').split(delimiter)) {
     const candidate = join(dir, 'chromium');
     try {
