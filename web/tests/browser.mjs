@@ -22,14 +22,14 @@ export function chromiumOnPath() {
   throw new Error('no chromium on PATH (Debian package chromium)');
 }
 
-// One server and browser for a test file.
-export async function openBrowser() {
+// One server and browser for a test file (extra chromium switches as given).
+export async function openBrowser(extraArgs = []) {
   const server = await startServer(pageDir, 0);
   const browser = await chromium.launch({
     executablePath: chromiumOnPath(),
     // Root needs --no-sandbox; WebGL without a GPU runs on SwiftShader.
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-           '--disable-background-timer-throttling'],
+           '--disable-background-timer-throttling', ...extraArgs],
     timeout: 120000,
   });
   const base = `http://127.0.0.1:${server.address().port}/`;

@@ -168,3 +168,37 @@ test('a lost WebGL context, restored, draws again', async () => {
   await checkClean(page);
   await page.close();
 });
+
+test('without WebGL the page says so instead of showing a blank canvas', async () => {
+  const noWebgl = await openBrowser(['--disable-3d-apis']);
+  try {
+    const page = await noWebgl.open('');
+    assert.match(await page.textContent('#message'), /no WebGL/);
+    assert.equal(await page.isVisible('#canvas'), false);
+    assert.deepEqual(page.faults, []);
+  } finally {
+    await noWebgl.close();
+  }
+});
+
+test('the page paces its own frames and runs none while hidden', async () => {
+  const page = await browser.open('');
+  const count = () => page.evaluate(() => window.tidegleam.frameCount());
+  await page.waitForFunction(() => window.tidegleam.frameCount() > 5);
+  // The tab hidden, as the browser reports it: no frames, however long.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const hidden = await count();
+  await page.waitForTimeout(500);
+  assert.equal(await count(), hidden, 'frames ran while hidden');
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => window.tidegleam.frameCount() > n + 5, hidden);
+  await checkClean(page);
+  await page.close();
+});
