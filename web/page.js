@@ -140,11 +140,15 @@
       sendTouch(1, event);
       activePointer = null;
     });
-    canvas.addEventListener('pointercancel', (event) => {
-      if (event.pointerId !== activePointer) return;
-      sendTouch(3, event);
-      activePointer = null;
-    });
+    // A cancelled pointer, or one whose capture went elsewhere without an up,
+    // leaves without a rebound.
+    for (const type of ['pointercancel', 'lostpointercapture']) {
+      canvas.addEventListener(type, (event) => {
+        if (event.pointerId !== activePointer) return;
+        sendTouch(3, event);
+        activePointer = null;
+      });
+    }
 
     // A lost context draws nothing until it is back; then it is a new context.
     canvas.addEventListener('webglcontextlost', (event) => {
