@@ -59,6 +59,26 @@ for (const folder of folders) {
       return times;
     }, { width, height, count: framesMeasured });
     const median = percentile(times, 0.5), p95 = percentile(times, 0.95);
+    // The same frames waited for until the GL has drawn them (a one-pixel
+    // read-back): what SwiftShader's rasterisation adds in the GPU process.
+    const drawn = await page.evaluate(({ width, height, count }) => {
+      const t = window.tidegleam;
+      const gl = document.getElementById('canvas').getContext('webgl');
+      const pixel = new Uint8Array(4);
+      const cx = width / 2, cy = height / 2, r = width / 4;
+      t.touch(0, Math.round(cx + r), Math.round(cy), 0.5);
+      const times = [];
+      for (let i = 0; i < count; ++i) {
+        const a = (i / 120) * 2 * Math.PI;
+        t.touch(2, Math.round(cx + r * Math.cos(a)), Math.round(cy + r * Math.sin(a)), 0.5);
+        const begin = performance.now();
+        t.frames(1);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        times.push(performance.now() - begin);
+      }
+      t.touch(1, Math.round(cx + r), Math.round(cy), 0);
+      return times;
+    }, { width, height, count: 120 });
     await page.close();
 
     // The page's own pacing at 60 Hz, for five seconds, with a finger moving.
@@ -82,7 +102,8 @@ for (const folder of folders) {
     }), { width, height });
     await paced.close();
     console.log(`  ${width} x ${height}: library ${median.toFixed(3)} ms a frame (median of ${framesMeasured / 10} blocks of ten), ` +
-                `p95 ${p95.toFixed(3)} ms; paced at 60 Hz: ${(pacing.frames / 5).toFixed(1)} frames a second ` +
+                `p95 ${p95.toFixed(3)} ms; ` +
+                `until drawn ${percentile(drawn, 0.5).toFixed(1)} ms (median of 120); paced at 60 Hz: ${(pacing.frames / 5).toFixed(1)} frames a second ` +
                 `over 5 s, library median ${pacing.median.toFixed(3)} ms`);
   }
   server.close();

@@ -3,7 +3,8 @@
 // touches and printed command line given to the native preview; the frames
 // of both compared. With ink off only the GL rasterisers and the C
 // libraries' maths differ, so the frames match tightly; with ink on the
-// browser's C library has another rand (the sink jitter), so looser.
+// browser's C library has another rand (the sink jitter), so looser, and
+// close again with the browser's rand preloaded into the preview.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -59,12 +60,12 @@ async function playOnPage(ink) {
   return { pageFrames, recorded, commandLine };
 }
 
-function renderNatively(name, { recorded, commandLine }) {
+function renderNatively(name, { recorded, commandLine }, env = process.env) {
   const out = join(folder, name);
   writeFileSync(join(folder, 'touches.txt'), recorded);
   const args = words(commandLine);
   assert.deepEqual(args.slice(0, 2), ['bash', 'scripts/preview.sh']);
-  execFileSync(preview, [...args.slice(2), '--out', out], { cwd: folder, stdio: 'pipe' });
+  execFileSync(preview, [...args.slice(2), '--out', out], { cwd: folder, stdio: 'pipe', env });
   return (frame) => readPng(join(out, `frame_${String(frame).padStart(4, '0')}.png`));
 }
 
@@ -91,4 +92,11 @@ test('with ink on the page draws frames close to the preview\'s', async () => {
   assert.match(played.commandLine, / --ink-color 0.95,0.35,0.55 /);
   const worst = report('ink on', played, renderNatively('ink-on', played));
   assert.ok(worst.mean < 6 && worst.share < 0.3, JSON.stringify(worst));
+
+  // The rest is the rand: with the browser's, the preview's ink follows the page's.
+  const shim = join(folder, 'browser_rand.so');
+  execFileSync('cc', ['-shared', '-fPIC', '-O2', '-o', shim, new URL('browser_rand.c', import.meta.url).pathname]);
+  const sameRand = report('ink on, the browser\'s rand in the preview', played,
+                          renderNatively('ink-on-same-rand', played, { ...process.env, LD_PRELOAD: shim }));
+  assert.ok(sameRand.mean < 1.5 && sameRand.share < 0.05, JSON.stringify(sameRand));
 });
