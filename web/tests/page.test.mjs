@@ -202,3 +202,21 @@ test('the page paces its own frames and runs none while hidden', async () => {
   await checkClean(page);
   await page.close();
 });
+
+test('ink turned off and on again is rebuilt and inks the next drag; the rate reaches the command line', async () => {
+  const page = await browser.open('?manual');
+  await page.uncheck('#ink');
+  await frames(page, 3);
+  await page.check('#ink');
+  await page.selectOption('#rate', '30');
+  await frames(page, 3);
+  const still = await readFrame(page);
+  const shortPath = dragPath.slice(0, 10);
+  await drag(page, shortPath);
+  await frames(page, 2);
+  const inked = compare(still, await readFrame(page), 8, near(shortPath));
+  assert.ok(inked.share > 0.2, `the drag changed ${inked.share} near it`);
+  assert.match(await page.textContent('#command-line'), /--fps 30 .*--ink-color /);
+  await checkClean(page);
+  await page.close();
+});
