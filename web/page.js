@@ -63,6 +63,10 @@
            'Turn on hardware acceleration (or WebGL) in its settings, or try another browser.');
       return;
     }
+    if (started === 3) {
+      fail(`?size=${width}x${height} is not a surface the preview takes: each side 16 to 4096 pixels.`);
+      return;
+    }
     if (started === 2) {
       fail('The effect could not build its shaders in this browser\'s WebGL.');
       return;

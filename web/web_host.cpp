@@ -57,7 +57,7 @@ extern "C" {
 // Makes the WebGL 1 context on the canvas with id "canvas" (width x height
 // drawing buffer set by the page) and sets the effect up with the generated
 // pictures. 0 when it runs; 1 without WebGL; 2 when the library built no
-// water program.
+// water program; 3 for a size the preview would not take.
 EMSCRIPTEN_KEEPALIVE int webStart(int width, int height) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -68,11 +68,11 @@ EMSCRIPTEN_KEEPALIVE int webStart(int width, int height) {
     attributes.preserveDrawingBuffer = true;  // frames stay readable for the page and its tests
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
+    if (!applyOption(page.options, "size", std::to_string(width) + "x" + std::to_string(height)).empty())
+        return 3;
     page.context = emscripten_webgl_create_context("#canvas", &attributes);
     if (page.context <= 0 || emscripten_webgl_make_context_current(page.context) != EMSCRIPTEN_RESULT_SUCCESS)
         return 1;
-    std::string problem = applyOption(page.options, "size", std::to_string(width) + "x" + std::to_string(height));
-    if (!problem.empty()) return 1;
     page.options.fps = 60;
     page.pictures.background = generatedBackground(width, height);
     page.pictures.alternate = generatedAlternate(page.pictures.background);

@@ -85,6 +85,11 @@ test('the page draws the lake without page, console or GL errors', async () => {
   assert.equal(await page.evaluate(() => document.getElementById('message').hidden), true);
   await checkClean(page);
   await page.close();
+
+  const tiny = await browser.open('?size=8x8');
+  assert.match(await tiny.textContent('#message'), /\?size=8x8 is not a surface/);
+  assert.deepEqual(tiny.faults, []);
+  await tiny.close();
 });
 
 test('a drag changes the pixels along it', () => {
