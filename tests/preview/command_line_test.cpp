@@ -32,9 +32,13 @@ void expectSame(const PreviewOptions& a, const PreviewOptions& b) {
         EXPECT_EQ(a.inkColor.green, b.inkColor.green);
         EXPECT_EQ(a.inkColor.blue, b.inkColor.blue);
     }
-    const float* sa = &a.shading.refractiveIndex;
-    const float* sb = &b.shading.refractiveIndex;
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(sa[i], sb[i]) << "shading value " << i;
+    EXPECT_EQ(a.shading.refractiveIndex, b.shading.refractiveIndex);
+    EXPECT_EQ(a.shading.blend, b.shading.blend);
+    EXPECT_EQ(a.shading.alphaRatio1Base, b.shading.alphaRatio1Base);
+    EXPECT_EQ(a.shading.alphaRatio2Base, b.shading.alphaRatio2Base);
+    EXPECT_EQ(a.shading.fresnelRatio, b.shading.fresnelRatio);
+    EXPECT_EQ(a.shading.specularRatio, b.shading.specularRatio);
+    EXPECT_EQ(a.shading.exponent, b.shading.exponent);
     EXPECT_EQ(a.damping, b.damping);
     EXPECT_EQ(a.waveSpeed, b.waveSpeed);
     EXPECT_EQ(a.rippleStrength, b.rippleStrength);
