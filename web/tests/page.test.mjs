@@ -225,3 +225,36 @@ test('ink turned off and on again is rebuilt and inks the next drag; the rate re
   await checkClean(page);
   await page.close();
 });
+
+test('restart and record starts afresh: the same touches then draw the same frames as on a new page', async () => {
+  const play = async (page) => {
+    await page.evaluate((path) => {
+      const t = window.tidegleam;
+      t.touch(0, path[0][0], path[0][1], 0.5);
+      t.frames(1);
+      for (const [x, y] of path.slice(1)) {
+        t.touch(2, x, y, 0.5);
+        t.frames(1);
+      }
+      t.touch(1, path[path.length - 1][0], path[path.length - 1][1], 0);
+      t.frames(20);
+    }, dragPath);
+    return readFrame(page);
+  };
+  const fresh = await browser.open('?manual');
+  const expected = await play(fresh);
+  const script = await fresh.evaluate(() => window.tidegleam.touchScript());
+  await fresh.close();
+
+  const page = await browser.open('?manual');
+  await drag(page, dragPath.slice(5, 20));
+  await frames(page, 7);
+  await page.click('#restart');
+  assert.equal(await page.evaluate(() => window.tidegleam.frameCount()), 0);
+  const replayed = await play(page);
+  assert.equal(await page.evaluate(() => window.tidegleam.touchScript()), script);
+  const difference = compare(expected, replayed, 0);
+  assert.equal(difference.share, 0, JSON.stringify(difference));
+  await checkClean(page);
+  await page.close();
+});
