@@ -1,11 +1,13 @@
 // Test-only helper for the Java host test: makes a headless EGL context with
 // a pbuffer current on the calling Java thread, as GLSurfaceView gives an app
 // its context on the render thread, reads the pbuffer's pixels back, counts
-// the context's GL objects and collects what the library logs.
+// the context's GL objects, collects what the library logs and seeds the C
+// library's random sequence.
 // Not part of the product library.
 #include <android/log_capture.h>
 #include <jni.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,6 +64,10 @@ TEST_EGL_JNI(jintArray, glObjectCounts)(JNIEnv* env, jclass) {
     if (array != nullptr) env->SetIntArrayRegion(array, 0, 5, values);
     return array;
 }
+
+// The C library's random sequence, from which the ink solver draws the sink's
+// jitter: seed 1 is where every process starts.
+TEST_EGL_JNI(void, seedRandom)(JNIEnv*, jclass, jint seed) { std::srand(static_cast<unsigned>(seed)); }
 
 // From now on every message the library logs is collected.
 TEST_EGL_JNI(void, collectLog)(JNIEnv*, jclass) { tidegleamSetLogHook(collectLog); }

@@ -19,8 +19,12 @@ import java.util.Map;
  * against the preview program (tools/preview) of the same build, for the same
  * touch script, size, pictures and settings. A process of its own, so that
  * the library's touch values start as in the preview's process; ink on runs
- * first, as the touches of any earlier frame with ink on would leave values
- * (the last move's delta) that the next tap's ink stroke starts from.
+ * first, as the touches of any earlier frame would leave values (the last
+ * move's delta) that the next tap's ink stroke starts from. With ink on, the
+ * solver's sink takes a random jitter of a few pixels each step, and another
+ * sequence of it moves the ink visibly (seeded 12345 instead of 1: a mean
+ * difference of about 7.7/255 a channel, 37% of pixels more than 8/255 off):
+ * both processes draw it from the C library's sequence at seed 1.
  */
 public final class ParityChecks {
     static final int WIDTH = 180;
@@ -33,11 +37,10 @@ public final class ParityChecks {
 
     public static void main(String[] args) {
         HostTest.filter(args);
-        check("frames agree with the preview's within the sink jitter with ink on", () -> {
+        check("frames agree with the preview's with ink on, for the same sink jitter", () -> {
             FrameDifference d = compareWithPreview(true, false);
             System.out.println("     ink on, " + FRAMES + " frames of " + WIDTH + " x " + HEIGHT + ": " + d);
-            expect(d.meanDifference() < 1.0, "mean difference " + d);
-            expect(d.shareOver8() < 0.02, "share of pixels more than 8/255 off " + d);
+            expect(d.meanDifference() < 0.5 && d.shareOver8() < 0.005, "more than rounding apart: " + d);
         });
         check("frames equal the preview's bit for bit with ink off (alternate background)", () -> {
             FrameDifference d = compareWithPreview(false, true);
@@ -169,6 +172,7 @@ public final class ParityChecks {
             renderer.setAlternateBackground(alternate);
             List<ScriptEvent> script = PreviewProgram.builtInScript(WIDTH, HEIGHT);
             FrameDifference difference = new FrameDifference();
+            TestEgl.seedRandom(1);
             try (RenderThread render = new RenderThread()) {
                 render.newContext(renderer, WIDTH, HEIGHT);
                 int next = 0;

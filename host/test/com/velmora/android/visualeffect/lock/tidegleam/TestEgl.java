@@ -3,7 +3,8 @@ package com.velmora.android.visualeffect.lock.tidegleam;
 /**
  * A headless EGL context current on the calling thread, standing in for the
  * context GLSurfaceView gives an app's render thread; pixel read-back, the
- * context's GL object counts, and the library's log.
+ * context's GL object counts, the library's log and the C library's random
+ * sequence.
  */
 final class TestEgl {
     static {
@@ -26,6 +27,9 @@ final class TestEgl {
 
     /** Live textures, buffers, programs, shaders and framebuffers of the current context. */
     static native int[] glObjectCounts();
+
+    /** Seeds the C library's random sequence (the ink solver's sink jitter); 1 is every process's start. */
+    static native void seedRandom(int seed);
 
     /** Starts collecting every message the library logs. */
     static native void collectLog();
