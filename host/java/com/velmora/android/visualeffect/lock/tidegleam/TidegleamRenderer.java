@@ -116,6 +116,8 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     // A bound on the grid's longer side for surfaces of extreme shape (beyond
     // about 1 : 490); the preview's surfaces (at most 1 : 256) never reach it.
     static final int MAX_CELLS_ALONG = 1 << 15;
+    // Sides beyond any GL's viewport; such a size draws nothing.
+    static final int MAX_SURFACE_SIDE = 1 << 16;
 
     static final int TOUCH_QUEUE_CAPACITY = 256;
     static final boolean DEFAULT_INK_ENABLED = true;
@@ -295,7 +297,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     public void onSurfaceChanged(GL10 gl, int width, int height) {
         takeSettings();
         sized = false;
-        if (!hasContext || width < 1 || height < 1) return;
+        if (!hasContext || !usableSize(width, height)) return;
         this.width = width;
         this.height = height;
         setUpLibrary();
@@ -669,6 +671,10 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     }
 
     // ---------------------------------------------------------------- helpers
+
+    static boolean usableSize(int width, int height) {
+        return width >= 1 && height >= 1 && width <= MAX_SURFACE_SIDE && height <= MAX_SURFACE_SIDE;
+    }
 
     private static Bitmap checkedBitmap(Bitmap bitmap, String what) {
         if (bitmap == null) throw new IllegalArgumentException(what + " is null");

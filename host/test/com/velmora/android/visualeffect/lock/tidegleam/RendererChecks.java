@@ -288,7 +288,8 @@ final class RendererChecks {
         TidegleamRenderer renderer = new TidegleamRenderer(Pictures.uniformBitmap(0, 0, 0),
                 Pictures.uniformBitmap(BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]), null);
         renderer.setInkEnabled(false);
-        int[][] sizes = {{320, 180}, {180, 320}, {320, 320}, {33, 317}, {0, 0}, {-5, 100}, {320, 180}};
+        int[][] sizes = {{320, 180}, {180, 320}, {320, 320}, {33, 317}, {0, 0}, {-5, 100}, {100, 1 << 20},
+            {320, 180}};
         try (RenderThread render = new RenderThread()) {
             render.newContext(renderer, side, side);
             render.frames(renderer, 1);  // the mesh buffers count once bound
@@ -302,7 +303,8 @@ final class RendererChecks {
                         renderer.onDrawFrame(null);
                         return TestEgl.readPixels(0, 0, side, side);
                     });
-                    boolean drawn = w > 0 && h > 0;
+                    boolean drawn = TidegleamRenderer.usableSize(w, h);
+                    expect(drawn == (w > 0 && h > 0 && h < (1 << 20)), w + " x " + h + " usable");
                     for (int py = 0; py < side; py++) {
                         for (int px = 0; px < side; px++) {
                             int at = (py * side + px) * 4;
