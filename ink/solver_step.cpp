@@ -41,33 +41,7 @@ void clearGrid(const ScalarGrid& grid) {
 
 }  // namespace
 
-SolverInputs captureSolverInputs(const EffectState& state, const TouchState& touch) {
-    SolverInputs in{};
-    in.touchX = touch.touchX;
-    in.touchY = touch.touchY;
-    in.touchDeltaX = touch.touchDelta.x;
-    in.touchDeltaY = touch.touchDelta.y;
-    std::memcpy(in.dragSegment, state.dragSegment, sizeof in.dragSegment);
-    in.surfaceWidth = state.surfaceWidth;
-    in.surfaceHeight = state.surfaceHeight;
-    in.gridWidth = state.gridWidth;
-    in.gridHeight = state.gridHeight;
-    in.cellSize = state.cellSize;
-    in.timeStep = state.timeStep;
-    in.velocityDissipation = state.velocityDissipation;
-    in.gradientScale = state.gradientScale;
-    in.jacobiIterations = state.jacobiIterations;
-    in.dragMode = state.dragMode;
-    in.sinkStrength = state.sinkStrength;
-    in.sinkRadius = state.sinkRadius;
-    in.edgeMargin = state.edgeMargin;
-    in.inkRadius = state.inkRadius;
-    in.exportWidth = state.velocityTarget.width;
-    in.exportHeight = state.velocityTarget.height;
-    return in;
-}
-
-int runSolverStepWith(EffectState& state, CellBody body) {
+int runSolverStepWith(SolverState& state, CellBody body) {
     const SolverInputs& in = state.solverInputs;
     const StepGeometry geometry = geometryOf(in);
     SolverResults results{};
@@ -184,17 +158,23 @@ int runSolverStepWith(EffectState& state, CellBody body) {
     return 0;
 }
 
-int runSolverStep(EffectState& state) { return runSolverStepWith(state, CellBody::fourCell); }
+int runSolverStep(SolverState& state) { return runSolverStepWith(state, CellBody::fourCell); }
 
 void* solverThreadMain(void* arg) {
-    runSolverStep(*static_cast<EffectState*>(arg));
+    runSolverStep(*static_cast<SolverState*>(arg));
     return nullptr;
 }
 
-void startSolverStep(EffectState& state, const TouchState& touch) {
+void startSolverWorker(SolverState& state) {
     // At most one worker: a step still outstanding is collected first.
-    joinSolverStep(state);
-    state.solverInputs = captureSolverInputs(state, touch);
+    joinSolverWorker(state);
     state.solverResults = SolverResults{};
     state.solverThreadRunning = pthread_create(&state.solverThread, nullptr, solverThreadMain, &state) == 0;
+}
+
+bool joinSolverWorker(SolverState& state) {
+    if (!state.solverThreadRunning) return false;
+    pthread_join(state.solverThread, nullptr);
+    state.solverThreadRunning = false;
+    return true;
 }

@@ -1,7 +1,7 @@
 // onDrawFrame: the host's once-per-frame call.
 #include <algorithm>
 
-#include "jni/frame_driver.h"
+#include "effect/frame_driver.h"
 #include "jni/jni_arrays.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // JNI entry points that set up and reset the effect.
-#include "gl/gpu_build.h"
+#include "effect/gpu_build.h"
 #include "jni/jni_arrays.h"
-#include "jni/settings.h"
+#include "effect/settings.h"
 
 TIDEGLEAM_JNI(void, onInitSetting)(JNIEnv*, jclass, jint width, jint height, jboolean inkEnabled) {
     applySettings(gEffect, gTouch, width, height, inkEnabled != 0);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "jni/bitmap_textures.h"
+#include "effect/bitmap_textures.h"
 #include "jni/jni_arrays.h"
 
 namespace {

@@ -23,7 +23,7 @@ const float sentinel = 1234.5f;
 struct StepFixture {
     explicit StepFixture(int32_t width = 1080, int32_t height = 1920) : state(std::make_unique<EffectState>()) {
         applyInkSettings(*state, width, height);
-        createSolverGrids(*state);
+        createSolverGrids(*state, state->gridWidth, state->gridHeight, state->inkWidth, state->inkHeight);
         nameFluidPrograms(state->fluid);
         touch.touchX = width / 2;
         touch.touchY = height / 2;

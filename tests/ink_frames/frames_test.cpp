@@ -9,8 +9,8 @@
 #include <random>
 
 #include "ink_frames/allocation_count.h"
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
+#include "effect/settings.h"
+#include "effect/touch_gestures.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/water_scene.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "gl/ink_passes.h"
-#include "jni/touch_gestures.h"
+#include "effect/ink_step.h"
+#include "effect/touch_gestures.h"
 #include "ink/fluid_programs.h"
 #include "ink_gpu/ink_gpu_fixture.h"
 #include "support/gl_state.h"
