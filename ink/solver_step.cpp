@@ -3,6 +3,8 @@
 // edge-test changes in state.solverResults (applied after the join).
 #include "ink/solver_step.h"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -166,15 +168,31 @@ void* solverThreadMain(void* arg) {
 }
 
 void startSolverWorker(SolverState& state) {
-    // At most one worker: a step still outstanding is collected first.
+    // At most one step: one still outstanding is collected first.
     joinSolverWorker(state);
     state.solverResults = SolverResults{};
-    state.solverThreadRunning = pthread_create(&state.solverThread, nullptr, solverThreadMain, &state) == 0;
+    if (buildSolverLaunch == SolverLaunch::inlineStep || state.launch == SolverLaunch::inlineStep) {
+        runSolverStep(state);
+        state.solverWorker.store(SolverWorker::ranInline);
+        return;
+    }
+#if !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+    if (pthread_create(&state.solverThread, nullptr, solverThreadMain, &state) == 0)
+        state.solverWorker.store(SolverWorker::running);
+#endif
 }
 
 bool joinSolverWorker(SolverState& state) {
-    if (!state.solverThreadRunning) return false;
-    pthread_join(state.solverThread, nullptr);
-    state.solverThreadRunning = false;
-    return true;
+    SolverWorker seen = SolverWorker::ranInline;
+    if (state.solverWorker.compare_exchange_strong(seen, SolverWorker::idle)) return true;
+    if (seen == SolverWorker::running &&
+        state.solverWorker.compare_exchange_strong(seen, SolverWorker::joining)) {
+        pthread_join(state.solverThread, nullptr);
+        state.solverWorker.store(SolverWorker::idle);
+        return true;
+    }
+    // Another thread (a host off its render thread) is joining: the step is
+    // not ours to join, but it is finished once that join is.
+    while (state.solverWorker.load() == SolverWorker::joining) sched_yield();
+    return false;
 }

@@ -21,10 +21,13 @@ int runSolverStep(SolverState& state);
 // pthread start routine: runs runSolverStep on the SolverState at arg.
 void* solverThreadMain(void* arg);
 
-// Starts solverThreadMain on a worker for the inputs already in
-// state.solverInputs, after collecting a step still outstanding. A failed
-// thread creation leaves nothing to join.
+// Starts the step for the inputs already in state.solverInputs, after
+// collecting a step still outstanding: solverThreadMain on a worker, or the
+// step itself inline (see SolverLaunch). A failed thread creation leaves
+// nothing to join.
 void startSolverWorker(SolverState& state);
 
-// Waits for the outstanding step; false, at once, when none runs.
+// Waits for the outstanding step. True for the one caller that collected it
+// (its results are then to be applied); false when none was outstanding, or
+// when another thread joined it (returning once that join is done).
 bool joinSolverWorker(SolverState& state);

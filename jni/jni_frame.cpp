@@ -3,6 +3,7 @@
 
 #include "effect/frame_driver.h"
 #include "jni/jni_arrays.h"
+#include "jni/render_thread.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ TIDEGLEAM_JNI(void, onDrawFrame)(JNIEnv* env, jclass, jfloatArray positions, jfl
                                  jfloat alphaRatio2Base, jfloat inkRed, jfloat inkGreen, jfloat inkBlue,
                                  jfloat fresnelRatio, jfloat specularRatio, jfloat exponent,
                                  jboolean alternateBackground) {
+    noteRenderThread();
     PinnedFloats pinnedPositions(env, positions);
     PinnedFloats pinnedHeights(env, vertexHeights);
     PinnedFloats pinnedMatrix(env, mvpMatrix);
