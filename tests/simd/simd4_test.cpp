@@ -54,6 +54,10 @@ TEST(Simd4, VectorUnitMatchesTargetArchitecture) {
 #if !defined(__SSE2__)
     FAIL() << "x86-64 build without SSE2";
 #endif
+#elif defined(__wasm__)
+#if !defined(__wasm_simd128__)
+    FAIL() << "WebAssembly build without SIMD (-msimd128)";
+#endif
 #endif
     SUCCEED();
 }

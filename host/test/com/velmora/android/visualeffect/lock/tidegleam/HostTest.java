@@ -58,7 +58,10 @@ public final class HostTest {
         FrameChecks.run();
         WaterChecks.run();
         InkChecks.run();
+        // Before ThreadChecks: the library warns once per entry point called off
+        // the render thread, and the renderer's checks look for no warning.
         RendererChecks.run();
+        ThreadChecks.run();
         // ParityChecks run in a process of their own (ParityChecks.main).
         finish();
     }
