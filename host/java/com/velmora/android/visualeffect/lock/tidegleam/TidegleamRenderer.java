@@ -167,12 +167,16 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     public TidegleamRenderer(Bitmap waterTexture, Bitmap background, Bitmap alternateBackground) {
         bitmaps[0] = checkedBitmap(waterTexture, "waterTexture");
         bitmaps[1] = checkedBitmap(background, "background");
-        bitmaps[2] = alternateBackground == null ? background : checkedBitmap(alternateBackground, "alternateBackground");
+        bitmaps[2] = alternateBackground == null ? background
+                : checkedBitmap(alternateBackground, "alternateBackground");
     }
 
     // ---------------------------------------------------------------- settings
 
-    /** Ink dropped by the finger (default on). A change rebuilds the GPU objects at the next frame; the ink starts clear. */
+    /**
+     * Ink dropped by the finger (default on). A change rebuilds the GPU
+     * objects at the next frame; the ink starts clear.
+     */
     public void setInkEnabled(boolean enabled) {
         synchronized (pending) {
             pendingInkEnabled = enabled;
@@ -219,7 +223,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         }
     }
 
-    /** Replaces the picture of slot 0 (water texture), 1 (background) or 2 (alternate), uploaded at the next frame. */
+    /** Replaces the picture of slot 0 (water texture), 1 (background) or 2 (alternate) at the next frame. */
     public void setBitmap(int slot, Bitmap bitmap) {
         if (slot < 0 || slot > 2) throw new IllegalArgumentException("slot " + slot + " is not 0, 1 or 2");
         Bitmap checked = checkedBitmap(bitmap, "bitmap");
@@ -238,7 +242,9 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
      * {@link #ACTION_CANCEL}. Any thread. Returns false (and records nothing)
      * for another action or a position that is not finite. The queue holds
      * {@value #TOUCH_QUEUE_CAPACITY} events; when it is full, moves are merged
-     * (a move gives way to the event after it), never a down or an up.
+     * (a move gives way to the event after it), never a down or an up. Only a
+     * full queue with no move left (128 taps between two frames) gives up its
+     * oldest whole tap.
      */
     public boolean queueTouch(float x, float y, int action, float pressure) {
         if (action < ACTION_DOWN || action > ACTION_CANCEL || !finite(x) || !finite(y)) return false;

@@ -262,8 +262,8 @@ final class RendererChecks {
                 render.frames(renderer, 1);
                 int[] now = render.call(TestEgl::glObjectCounts);
                 if (counts == null) counts = now;
-                expect(Arrays.equals(now, counts),
-                        "GL objects in new context " + cycle + ": " + Arrays.toString(now) + ", first " + Arrays.toString(counts));
+                expect(Arrays.equals(now, counts), "GL objects in new context " + cycle + ": "
+                        + Arrays.toString(now) + ", first " + Arrays.toString(counts));
                 if (cycle == 0) {
                     for (int i = 0; i < 10; i++) {
                         y += 5;
@@ -389,7 +389,8 @@ final class RendererChecks {
     private static void noAllocation() throws Exception {
         final int width = 180, height = 320;
         TidegleamRenderer renderer = uniformRenderer();
-        com.sun.management.ThreadMXBean threads = (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+        com.sun.management.ThreadMXBean threads =
+                (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
         try (RenderThread render = new RenderThread()) {
             render.newContext(renderer, width, height);
             long allocated = render.call(() -> {
