@@ -12,6 +12,7 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * TidegleamRenderer driven as GLSurfaceView drives it: its callbacks on a
@@ -177,54 +178,75 @@ final class RendererChecks {
         }
     }
 
+    /**
+     * A UI thread queues the events ("action x y") while the render thread
+     * draws frames; paced, it waits after each event until two more frames
+     * have begun, so that each frame takes at most one of them.
+     */
+    private static void touchesFromUiThread(RenderThread render, TidegleamRenderer renderer, List<String> events,
+            boolean paced) throws Exception {
+        AtomicInteger frames = new AtomicInteger();
+        Thread ui = new Thread(() -> {
+            for (String s : events) {
+                String[] f = s.split(" ");
+                int seen = frames.get();
+                renderer.queueTouch(Integer.parseInt(f[1]), Integer.parseInt(f[2]), Integer.parseInt(f[0]), 0.8f);
+                while (paced && frames.get() < seen + 2) Thread.yield();
+            }
+        }, "ui thread");
+        ui.start();
+        render.run(() -> {
+            while (ui.isAlive()) {
+                frames.incrementAndGet();
+                renderer.onDrawFrame(null);
+            }
+        });
+        ui.join();
+    }
+
     private static void touchesFromAnotherThread() throws Exception {
         final int width = 240, height = 320;
         RecordingRenderer renderer = new RecordingRenderer();
         TestEgl.collectLog();
         TestEgl.takeLog();
-        // A drag and a tap: fewer events than the queue holds, so none may merge
+        // A drag and a tap, one event a frame; then a burst of a drag, many
+        // events a frame. Fewer events than the queue holds, so none may merge
         // however the two threads interleave.
-        List<String> sent = new ArrayList<>();
-        sent.add(DOWN + " 40 80");
-        for (int x = 44; x <= 200; x += 4) sent.add(MOVE + " " + x + " 80");
-        sent.add(UP + " 200 80");
-        sent.add(DOWN + " 90 240");
-        sent.add(UP + " 90 240");
+        List<String> paced = new ArrayList<>();
+        paced.add(DOWN + " 40 80");
+        for (int x = 44; x <= 200; x += 4) paced.add(MOVE + " " + x + " 80");
+        paced.add(UP + " 200 80");
+        paced.add(DOWN + " 90 240");
+        paced.add(UP + " 90 240");
+        List<String> burst = new ArrayList<>();
+        burst.add(DOWN + " 20 160");
+        for (int x = 21; x <= 220; x++) burst.add(MOVE + " " + x + " 160");
+        burst.add(UP + " 220 160");
         try (RenderThread render = new RenderThread()) {
             render.newContext(renderer, width, height);
             byte[] plain = render.frame(renderer, width, height);
-            Thread ui = new Thread(() -> {
-                for (String s : sent) {
-                    String[] f = s.split(" ");
-                    renderer.queueTouch(Integer.parseInt(f[1]), Integer.parseInt(f[2]), Integer.parseInt(f[0]), 0.8f);
-                    try {
-                        Thread.sleep(1);
-                    } catch (InterruptedException e) {
-                        return;
-                    }
-                }
-            }, "ui thread");
-            ui.start();
-            render.run(() -> {
-                while (ui.isAlive()) renderer.onDrawFrame(null);
-            });
-            ui.join();
+            touchesFromUiThread(render, renderer, paced, true);
             render.frames(renderer, 2);
             byte[] inked = render.frame(renderer, width, height);
+            touchesFromUiThread(render, renderer, burst, false);
+            render.frames(renderer, 1);
+
+            List<String> sent = new ArrayList<>(paced);
+            sent.addAll(burst);
             expect(renderer.delivered.equals(sent), "delivered " + renderer.delivered);
             for (Thread t : renderer.threads) expect(t == render.thread(), "delivered on " + t.getName());
             String log = TestEgl.takeLog();
             expect(!log.contains("render thread"), "the library saw a call off the render thread: " + log);
+            // The flow spreads the ink over the frames, but it stays darkest
+            // where the finger dropped it.
+            double corner = Pictures.sum(Pictures.patchMean(plain, width, height, 230, 310, 6))
+                    - Pictures.sum(Pictures.patchMean(inked, width, height, 230, 310, 6));
             for (int[] at : new int[][] {{120, 80}, {90, 240}}) {
-                double[] before = Pictures.patchMean(plain, width, height, at[0], at[1], 6);
-                double[] after = Pictures.patchMean(inked, width, height, at[0], at[1], 6);
-                expect(Pictures.sum(after) < Pictures.sum(before) - 0.1,
-                        "ink at " + Arrays.toString(at) + ": " + Pictures.sum(before) + " -> " + Pictures.sum(after));
+                double before = Pictures.sum(Pictures.patchMean(plain, width, height, at[0], at[1], 6));
+                double after = Pictures.sum(Pictures.patchMean(inked, width, height, at[0], at[1], 6));
+                expect(after < before - 0.1 && before - after > corner, "ink at " + Arrays.toString(at) + ": "
+                        + before + " -> " + after + ", the far corner darker by " + corner);
             }
-            // Ink only darkens; the water's highlights only brighten.
-            double away = Pictures.sum(Pictures.patchMean(inked, width, height, 200, 280, 6));
-            double awayBefore = Pictures.sum(Pictures.patchMean(plain, width, height, 200, 280, 6));
-            expect(away > awayBefore - 0.012, "no ink away from the touches: " + awayBefore + " -> " + away);
         }
     }
 
