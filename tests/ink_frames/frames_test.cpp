@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "ink_frames/allocation_count.h"
+#include "support/allocation_count.h"
 #include "jni/settings.h"
 #include "jni/touch_gestures.h"
 #include "support/effect_reset.h"
