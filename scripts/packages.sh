@@ -14,6 +14,32 @@ tidegleam_test_packages=(
   clang-14 libclang-rt-14-dev
 )
 
+# Another apt run (a second build, unattended upgrades) may hold apt's locks:
+# wait for them, up to this many seconds, instead of failing.
+tidegleam_apt_lock_timeout=${TIDEGLEAM_APT_LOCK_TIMEOUT:-900}
+
+# apt-get as root with its arguments. apt itself waits for dpkg's lock
+# (DPkg::Lock::Timeout) but not for the package lists' lock of apt-get
+# update: a run that finds a lock held is tried again until the timeout.
+apt_get_waiting() {
+  local sudo=() errors status started=$SECONDS
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  errors=$(mktemp)
+  while :; do
+    status=0
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$tidegleam_apt_lock_timeout" "$@" 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$errors" ||
+        [ $((SECONDS - started)) -ge "$tidegleam_apt_lock_timeout" ]; then
+      break
+    fi
+    echo "Waiting for another apt run to release its lock" >&2
+    sleep 5
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  return "$status"
+}
+
 ensure_packages() {
   local missing=()
   local p
@@ -22,10 +48,8 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}" >&2
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get_waiting update -qq
+  DEBIAN_FRONTEND=noninteractive apt_get_waiting install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
