@@ -7,10 +7,10 @@ tidegleam_packages=(
   openjdk-17-jdk-headless
   libpng-dev libwebp-dev libstb-dev
 )
-# The test command's extra builds: arm64 under emulation (GoogleTest built
-# from Debian's sources), and the libFuzzer targets.
+# The test command's extra builds: arm64 and 32-bit ARM under emulation
+# (GoogleTest built from Debian's sources), and the libFuzzer targets.
 tidegleam_test_packages=(
-  g++-aarch64-linux-gnu qemu-user googletest
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest
   clang-14 libclang-rt-14-dev
 )
 

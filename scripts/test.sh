@@ -2,8 +2,8 @@
 # The whole test suite: installs what is missing, builds, and runs the unit
 # tests, the Java host test, and the unit tests again under AddressSanitizer
 # with UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer,
-# the CPU suites built for arm64 and run under qemu-aarch64, and the libFuzzer
-# targets for about 30 seconds each.
+# the CPU suites built for arm64 and for 32-bit ARM and run under qemu, and the
+# libFuzzer targets for about 30 seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -51,5 +51,7 @@ run_build build
 run_build build-asan -DTIDEGLEAM_SANITIZE=address,undefined,float-cast-overflow -DTIDEGLEAM_BENCHMARKS=OFF
 run_build build-tsan -DTIDEGLEAM_SANITIZE=thread -DTIDEGLEAM_BENCHMARKS=OFF
 run_build build-arm64 --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DTIDEGLEAM_CPU_ONLY=ON \
+  -DTIDEGLEAM_BENCHMARKS=OFF
+run_build build-armhf --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake -DTIDEGLEAM_CPU_ONLY=ON \
   -DTIDEGLEAM_BENCHMARKS=OFF
 run_fuzz
