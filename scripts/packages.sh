@@ -12,6 +12,8 @@ tidegleam_packages=(
 tidegleam_test_packages=(
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest
   clang-14 libclang-rt-14-dev
+  # The library linked for 32-bit ARM: Debian's armhf GLES and EGL (multiarch).
+  libgles-dev:armhf libegl-dev:armhf
 )
 
 # Another apt run (a second build, unattended upgrades) may hold apt's locks:
@@ -48,6 +50,12 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}" >&2
+  # Packages of another architecture (name:arch) need it known to dpkg first.
+  local sudo=() arch
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo[@]}" dpkg --add-architecture "$arch"
+  done
   apt_get_waiting update -qq
   DEBIAN_FRONTEND=noninteractive apt_get_waiting install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }

@@ -54,4 +54,9 @@ run_build build-arm64 --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-
   -DTIDEGLEAM_BENCHMARKS=OFF
 run_build build-armhf --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake -DTIDEGLEAM_CPU_ONLY=ON \
   -DTIDEGLEAM_BENCHMARKS=OFF
+# The library itself for 32-bit ARM: linked (with no undefined symbol), not run.
+echo "== build-armhf-library" >&2
+cmake -S . -B build-armhf-library -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake \
+  -DTIDEGLEAM_TESTS=OFF -DTIDEGLEAM_BENCHMARKS=OFF >/dev/null
+cmake --build build-armhf-library -j "$jobs" --target velmoraTidegleam
 run_fuzz
