@@ -10,6 +10,7 @@
 
 #include "bench/bench_counters.h"
 #include "ink/solver_passes.h"
+#include "effect/effect_state.h"
 #include "ink/solver_step.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::unique_ptr<EffectState> benchState(const benchmark::State& run) {
     s.dragMode = 2;
     s.velocityTarget.width = s.gridWidth;
     s.velocityTarget.height = s.gridHeight;
-    createSolverGrids(s);
+    createSolverGrids(s, s.gridWidth, s.gridHeight, s.inkWidth, s.inkHeight);
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> value(-4.0f, 4.0f);
     const size_t cells = size_t(s.gridWidth) * s.gridHeight;

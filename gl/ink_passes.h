@@ -1,27 +1,39 @@
-// The ink density on the GPU: the per-frame ink step (the hand-off with the
-// solver worker and the advection of the density) and the add-ink passes.
-// The density lives in inkTarget / inkScratchTarget, two bytes per texel
-// (red the integer part, green the fraction, 0 to 127), swapped after each pass.
+// The two density passes on the GPU: a full-screen quad drawn with the advect
+// or the add-ink program from one density target into another. The density
+// lives in two bytes per texel (red the integer part, green the fraction).
 #pragma once
 
-#include "jni/effect_state.h"
+#include <cstdint>
 
-// Joins the previous solver step (applying its results), uploads its packed
-// velocity into velocityTarget, starts the next step from a fresh copy of its
-// inputs, and carries the density one step along the velocity.
-void inkStep(EffectState& state, const TouchState& touch);
+#include "common/render_target.h"
+#include "ink/grids.h"
 
-// Stores the colour into inkColor and, while the latest touch lies more than
-// edgeMargin from every edge, adds ink along the stroke (mode 2: along the
-// segment; other modes: around the current point). Points in surface pixels,
-// y down.
-void addInk(EffectState& state, const TouchState& touch, int32_t mode, Vec2 previous,
-            Vec2 current, const float color[3]);
+// The advect program's uniforms, in the units the shader takes.
+struct AdvectDensityUniforms {
+    Vec2 scale;     // surface size, pixels
+    Vec2 timeStep;  // per texel of the velocity grid
+    float dissipation;
+    float backwardStepSize;
+    Vec2 center;    // the touch, pixels, y up
+    int32_t drag;
+};
 
-// One advection pass from source into destination.
-void advectDensityPass(EffectState& state, const TouchState& touch, RenderTarget velocity,
-                       RenderTarget source, RenderTarget destination, float dissipation);
+// The add-ink program's uniforms; points in pixels, y up.
+struct AddInkUniforms {
+    Vec2 previous;
+    Vec2 current;
+    float radius;
+    float impulseDensity;
+    Vec2 scale;  // surface size, pixels
+    int32_t mode;
+};
 
-// One add-ink pass from source into destination. Points in pixels, y up.
-void addInkPass(EffectState& state, RenderTarget source, RenderTarget destination, int32_t mode,
-                Vec2 previous, Vec2 current);
+// Draws the quad (quadBuffer) with the advect program into destination,
+// velocity on unit 0 and source on unit 1, in the current viewport.
+void drawAdvectDensity(uint32_t program, uint32_t quadBuffer, const AdvectDensityUniforms& uniforms,
+                       RenderTarget velocity, RenderTarget source, RenderTarget destination);
+
+// Draws the quad with the add-ink program from source into destination, in
+// the current viewport. A stroke of length 0 takes the normal (0, 0).
+void drawAddInk(uint32_t program, uint32_t quadBuffer, const AddInkUniforms& uniforms, RenderTarget source,
+                RenderTarget destination);

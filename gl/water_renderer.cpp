@@ -45,19 +45,19 @@ bool indicesInRange(const WaterMesh& mesh) {
 
 }  // namespace
 
-bool isDrawable(const EffectState& state, const WaterMesh& mesh) {
+bool isDrawable(const GpuObjects& gpu, const WaterMesh& mesh) {
     // Without the mesh buffers an attribute pointer of 0 would be a client
     // address: GL would read from null.
     return mesh.positions != nullptr && mesh.vertexHeights != nullptr && mesh.indices != nullptr &&
-           mesh.mvpMatrix != nullptr && state.positionBuffer != 0 && state.heightBuffer != 0 &&
-           state.indexBuffer != 0;
+           mesh.mvpMatrix != nullptr && gpu.positionBuffer != 0 && gpu.heightBuffer != 0 &&
+           gpu.indexBuffer != 0;
 }
 
-void drawWater(const EffectState& state, const WaterMesh& mesh, const WaterShading& shading,
-               bool inkEnabled, bool alternateBackground) {
-    if (!isDrawable(state, mesh)) return;
-    const GLuint program = state.waterProgram;
-    glViewport(0, 0, state.surfaceWidth, state.surfaceHeight);
+void drawWater(const GpuObjects& gpu, int32_t surfaceWidth, int32_t surfaceHeight, const WaterMesh& mesh,
+               const WaterShading& shading, const WaterInkTint* ink, bool alternateBackground) {
+    if (!isDrawable(gpu, mesh)) return;
+    const GLuint program = gpu.waterProgram;
+    glViewport(0, 0, surfaceWidth, surfaceHeight);
     glUseProgram(program);
 
     setFloat(program, "uMESH_SIZE_WIDTH", static_cast<float>(mesh.meshSizeWidth));
@@ -70,28 +70,26 @@ void drawWater(const EffectState& state, const WaterMesh& mesh, const WaterShadi
     const GLint heightsLocation = glGetAttribLocation(program, "aHeights");
     glUniformMatrix4fv(glGetUniformLocation(program, "uMVPMatrix"), 1, GL_FALSE, mesh.mvpMatrix);
 
-    uploadArray(state.positionBuffer, mesh.positions, mesh.positionCount);
-    uploadArray(state.heightBuffer, mesh.vertexHeights, mesh.heightCount);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.indexBuffer);
+    uploadArray(gpu.positionBuffer, mesh.positions, mesh.positionCount);
+    uploadArray(gpu.heightBuffer, mesh.vertexHeights, mesh.heightCount);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indexCount) * 2, mesh.indices,
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     // A program without one of the attributes (a failed build) reports -1:
     // there is no array to point.
-    if (heightsLocation >= 0) pointAt(state.heightBuffer, heightsLocation);
-    if (positionLocation >= 0) pointAt(state.positionBuffer, positionLocation);
+    if (heightsLocation >= 0) pointAt(gpu.heightBuffer, heightsLocation);
+    if (positionLocation >= 0) pointAt(gpu.positionBuffer, positionLocation);
 
-    if (inkEnabled) {
-        glUniform2f(glGetUniformLocation(program, "Scale"), 1.0f / static_cast<float>(state.surfaceWidth),
-                    1.0f / static_cast<float>(state.surfaceHeight));
-        glUniform3f(glGetUniformLocation(program, "ink_color"),
-                    inkTint(state.inkColorBias, state.inkColor[0]),
-                    inkTint(state.inkColorBias, state.inkColor[1]),
-                    inkTint(state.inkColorBias, state.inkColor[2]));
-        setFloat(program, "intensity", state.inkVisibility * state.inkIntensity);
+    if (ink != nullptr) {
+        glUniform2f(glGetUniformLocation(program, "Scale"), 1.0f / static_cast<float>(surfaceWidth),
+                    1.0f / static_cast<float>(surfaceHeight));
+        glUniform3f(glGetUniformLocation(program, "ink_color"), inkTint(ink->colorBias, ink->color[0]),
+                    inkTint(ink->colorBias, ink->color[1]), inkTint(ink->colorBias, ink->color[2]));
+        setFloat(program, "intensity", ink->intensity);
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, state.inkTarget.texture);
+        glBindTexture(GL_TEXTURE_2D, gpu.inkTarget.texture);
         setSampler(program, "Density", 2);
     }
 
@@ -99,16 +97,16 @@ void drawWater(const EffectState& state, const WaterMesh& mesh, const WaterShadi
     setFloat(program, "fresnelRatio", shading.fresnelRatio);
     setFloat(program, "specularRatio", shading.specularRatio);
     setFloat(program, "exponent", shading.exponent);
-    setFloat(program, "viewportHeight", static_cast<float>(state.surfaceHeight));
+    setFloat(program, "viewportHeight", static_cast<float>(surfaceHeight));
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, state.textures[alternateBackground ? 2 : 1]);
+    glBindTexture(GL_TEXTURE_2D, gpu.textures[alternateBackground ? 2 : 1]);
     setSampler(program, "sBGTexture", 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, state.textures[0]);
+    glBindTexture(GL_TEXTURE_2D, gpu.textures[0]);
     setSampler(program, "sWaterTexture", 1);
 
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     if (indicesInRange(mesh)) glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
 
     if (positionLocation >= 0) glDisableVertexAttribArray(static_cast<GLuint>(positionLocation));

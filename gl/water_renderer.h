@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "jni/effect_state.h"
+#include "gl/gpu_objects.h"
 
 // The host's mesh arrays and mesh uniforms for one draw. Counts are already
 // clamped to the array lengths by the caller.
@@ -32,13 +32,22 @@ struct WaterShading {
     float exponent;
 };
 
-// True when the mesh has its arrays and matrix and the state its three mesh
-// buffers (made by onInitUVHBuffer): what a draw needs.
-bool isDrawable(const EffectState& state, const WaterMesh& mesh);
+// The ink's part of a draw with ink on: the density in gpu.inkTarget shown in
+// the ink colour.
+struct WaterInkTint {
+    float color[3];
+    float colorBias;
+    float intensity;
+};
 
-// One draw of the mesh with waterProgram into the bound framebuffer; nothing
+// True when the mesh has its arrays and matrix and gpu its three mesh buffers
+// (made for a new context): what a draw needs.
+bool isDrawable(const GpuObjects& gpu, const WaterMesh& mesh);
+
+// One draw of the mesh with gpu.waterProgram into the bound framebuffer over a
+// surfaceWidth x surfaceHeight viewport, tinted where ink is not null; nothing
 // at all when the mesh is not drawable. Looks up every location by name and
 // leaves textures unbound on units 3..0 (unit 0 active) and the attribute
 // arrays disabled.
-void drawWater(const EffectState& state, const WaterMesh& mesh, const WaterShading& shading,
-               bool inkEnabled, bool alternateBackground);
+void drawWater(const GpuObjects& gpu, int32_t surfaceWidth, int32_t surfaceHeight, const WaterMesh& mesh,
+               const WaterShading& shading, const WaterInkTint* ink, bool alternateBackground);

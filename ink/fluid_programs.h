@@ -132,3 +132,14 @@ public:
 
 extern template class FluidProgram<ScalarGrid>;
 extern template class FluidProgram<VectorGrid>;
+
+// The seven fluid program objects, in their order in the effect state.
+struct FluidPrograms {
+    AdvectVelocityProgram advectVelocity;
+    AdvectDensityProgram advectDensity;
+    JacobiProgram jacobi;
+    SubtractGradientProgram subtractGradient;
+    ComputeDivergenceProgram computeDivergence;
+    AddInkProgram addInk;
+    AddVelocityProgram addVelocity;
+};

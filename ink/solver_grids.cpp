@@ -1,4 +1,4 @@
-// Creation of the solver grids and naming of the fluid programs (GPU build).
+// Creation and release of the solver grids, naming of the fluid programs.
 #include <cstdlib>
 #include <cstring>
 
@@ -54,15 +54,35 @@ void rename(char*& name, const char* text) {
     if (name != nullptr) std::memcpy(name, text, bytes);
 }
 
+template <typename Grid>
+void releaseGrid(Grid& grid) {
+    std::free(grid.data);
+    grid = Grid{};
+}
+
 }  // namespace
 
-void createSolverGrids(EffectState& state) {
-    const int32_t w = state.gridWidth;
-    const int32_t h = state.gridHeight;
+SolverState::~SolverState() {
+    joinSolverWorker(*this);
+    releaseGrid(velocityGrid);
+    releaseGrid(velocityScratch);
+    releaseGrid(densityGrid);
+    releaseGrid(densityScratch);
+    releaseGrid(pressureGrid);
+    releaseGrid(pressureScratch);
+    releaseGrid(divergenceGrid);
+    std::free(velocityBytes);
+    velocityBytes = nullptr;
+}
+
+void createSolverGrids(SolverState& state, int32_t gridWidth, int32_t gridHeight, int32_t inkWidth,
+                       int32_t inkHeight) {
+    const int32_t w = gridWidth;
+    const int32_t h = gridHeight;
     recreateGrid(state.velocityGrid, w, h, 2);
     recreateGrid(state.velocityScratch, w, h, 2);
-    recreateGrid(state.densityGrid, state.inkWidth, state.inkHeight, 1);
-    recreateGrid(state.densityScratch, state.inkWidth, state.inkHeight, 1);
+    recreateGrid(state.densityGrid, inkWidth, inkHeight, 1);
+    recreateGrid(state.densityScratch, inkWidth, inkHeight, 1);
     recreateGrid(state.pressureGrid, w, h, 1);
     recreateGrid(state.pressureScratch, w, h, 1);
     recreateGrid(state.divergenceGrid, w, h, 1);

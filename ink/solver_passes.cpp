@@ -97,7 +97,7 @@ SOLVER_VEX_BODY void exportRowsVex(const float* grid, size_t rowFloats, uint8_t*
 
 PackedComponent packVelocityComponent(float c) { return packComponent(c); }
 
-void addVelocityImpulse(EffectState& state, float previousX, float previousY, float currentX,
+void addVelocityImpulse(SolverState& state, float previousX, float previousY, float currentX,
                         float currentY, CellBody body) {
     const SolverInputs& in = state.solverInputs;
     // 64-bit: touch values come from the host and may be any int.
@@ -155,7 +155,7 @@ void addVelocityImpulse(EffectState& state, float previousX, float previousY, fl
     swapGrids(state.velocityGrid, state.velocityScratch);
 }
 
-void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target, CellBody body, Encoding encoding) {
+void exportVelocity(SolverState& state, VectorGrid grid, RenderTarget target, CellBody body, Encoding encoding) {
     if (target.width <= 0 || target.height <= 0) return;
     if (state.velocityBytes == nullptr) {
         const uint64_t bytes = uint64_t(target.width) * uint64_t(target.height) * 4;

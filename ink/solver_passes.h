@@ -4,8 +4,8 @@
 // column, the twin against which the four-cell body is held.
 #pragma once
 
-#include "gl/render_target.h"
-#include "jni/effect_state.h"
+#include "common/render_target.h"
+#include "ink/solver_state.h"
 
 enum class CellBody { fourCell, single };
 
@@ -67,12 +67,12 @@ bool subtractGradientAndExport(const SubtractGradientProgram& program, uint8_t* 
 // y down), tested against the touch and margin of state.solverInputs. When the
 // touch is inside the margin it writes velocityScratch and swaps the velocity
 // grids, also when there is no storage; otherwise it does nothing at all.
-void addVelocityImpulse(EffectState& state, float previousX, float previousY, float currentX,
+void addVelocityImpulse(SolverState& state, float previousX, float previousY, float currentX,
                         float currentY, CellBody body = CellBody::fourCell);
 
 // Packs grid into state.velocityBytes (4 bytes per cell of target), allocating
 // them when absent. Reads only cells the grid has.
-void exportVelocity(EffectState& state, VectorGrid grid, RenderTarget target,
+void exportVelocity(SolverState& state, VectorGrid grid, RenderTarget target,
                     CellBody body = CellBody::fourCell, Encoding encoding = Encoding::best);
 
 // One packed velocity component: high byte floor(v) and low byte of the
@@ -84,7 +84,4 @@ struct PackedComponent {
 PackedComponent packVelocityComponent(float c);
 
 // runSolverStep with the passes' bodies chosen (benchmarks compare them).
-int runSolverStepWith(EffectState& state, CellBody body);
-
-// What startSolverStep copies into state.solverInputs.
-SolverInputs captureSolverInputs(const EffectState& state, const TouchState& touch);
+int runSolverStepWith(SolverState& state, CellBody body);

@@ -3,6 +3,8 @@
 // edge-test changes in state.solverResults (applied after the join).
 #include "ink/solver_step.h"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -41,33 +43,7 @@ void clearGrid(const ScalarGrid& grid) {
 
 }  // namespace
 
-SolverInputs captureSolverInputs(const EffectState& state, const TouchState& touch) {
-    SolverInputs in{};
-    in.touchX = touch.touchX;
-    in.touchY = touch.touchY;
-    in.touchDeltaX = touch.touchDelta.x;
-    in.touchDeltaY = touch.touchDelta.y;
-    std::memcpy(in.dragSegment, state.dragSegment, sizeof in.dragSegment);
-    in.surfaceWidth = state.surfaceWidth;
-    in.surfaceHeight = state.surfaceHeight;
-    in.gridWidth = state.gridWidth;
-    in.gridHeight = state.gridHeight;
-    in.cellSize = state.cellSize;
-    in.timeStep = state.timeStep;
-    in.velocityDissipation = state.velocityDissipation;
-    in.gradientScale = state.gradientScale;
-    in.jacobiIterations = state.jacobiIterations;
-    in.dragMode = state.dragMode;
-    in.sinkStrength = state.sinkStrength;
-    in.sinkRadius = state.sinkRadius;
-    in.edgeMargin = state.edgeMargin;
-    in.inkRadius = state.inkRadius;
-    in.exportWidth = state.velocityTarget.width;
-    in.exportHeight = state.velocityTarget.height;
-    return in;
-}
-
-int runSolverStepWith(EffectState& state, CellBody body) {
+int runSolverStepWith(SolverState& state, CellBody body) {
     const SolverInputs& in = state.solverInputs;
     const StepGeometry geometry = geometryOf(in);
     SolverResults results{};
@@ -184,17 +160,39 @@ int runSolverStepWith(EffectState& state, CellBody body) {
     return 0;
 }
 
-int runSolverStep(EffectState& state) { return runSolverStepWith(state, CellBody::fourCell); }
+int runSolverStep(SolverState& state) { return runSolverStepWith(state, CellBody::fourCell); }
 
 void* solverThreadMain(void* arg) {
-    runSolverStep(*static_cast<EffectState*>(arg));
+    runSolverStep(*static_cast<SolverState*>(arg));
     return nullptr;
 }
 
-void startSolverStep(EffectState& state, const TouchState& touch) {
-    // At most one worker: a step still outstanding is collected first.
-    joinSolverStep(state);
-    state.solverInputs = captureSolverInputs(state, touch);
+void startSolverWorker(SolverState& state) {
+    // At most one step: one still outstanding is collected first.
+    joinSolverWorker(state);
     state.solverResults = SolverResults{};
-    state.solverThreadRunning = pthread_create(&state.solverThread, nullptr, solverThreadMain, &state) == 0;
+    if (buildSolverLaunch == SolverLaunch::inlineStep || state.launch == SolverLaunch::inlineStep) {
+        runSolverStep(state);
+        state.solverWorker.store(SolverWorker::ranInline);
+        return;
+    }
+#if !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+    if (pthread_create(&state.solverThread, nullptr, solverThreadMain, &state) == 0)
+        state.solverWorker.store(SolverWorker::running);
+#endif
+}
+
+bool joinSolverWorker(SolverState& state) {
+    SolverWorker seen = SolverWorker::ranInline;
+    if (state.solverWorker.compare_exchange_strong(seen, SolverWorker::idle)) return true;
+    if (seen == SolverWorker::running &&
+        state.solverWorker.compare_exchange_strong(seen, SolverWorker::joining)) {
+        pthread_join(state.solverThread, nullptr);
+        state.solverWorker.store(SolverWorker::idle);
+        return true;
+    }
+    // Another thread (a host off its render thread) is joining: the step is
+    // not ours to join, but it is finished once that join is.
+    while (state.solverWorker.load() == SolverWorker::joining) sched_yield();
+    return false;
 }

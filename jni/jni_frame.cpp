@@ -1,8 +1,9 @@
 // onDrawFrame: the host's once-per-frame call.
 #include <algorithm>
 
-#include "jni/frame_driver.h"
+#include "effect/frame_driver.h"
 #include "jni/jni_arrays.h"
+#include "jni/render_thread.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ TIDEGLEAM_JNI(void, onDrawFrame)(JNIEnv* env, jclass, jfloatArray positions, jfl
                                  jfloat alphaRatio2Base, jfloat inkRed, jfloat inkGreen, jfloat inkBlue,
                                  jfloat fresnelRatio, jfloat specularRatio, jfloat exponent,
                                  jboolean alternateBackground) {
+    noteRenderThread();
     PinnedFloats pinnedPositions(env, positions);
     PinnedFloats pinnedHeights(env, vertexHeights);
     PinnedFloats pinnedMatrix(env, mvpMatrix);

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "jni/bitmap_textures.h"
+#include "effect/bitmap_textures.h"
 #include "jni/jni_arrays.h"
+#include "jni/render_thread.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ bool isUploadable(const AndroidBitmapInfo& info) {
 }  // namespace
 
 TIDEGLEAM_JNI(jint, LoadTextures)(JNIEnv* env, jclass, jobject bitmap, jint index) {
+    checkRenderThread(EntryPoint::LoadTextures);
     if (index < 0 || index > 2) return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
     AndroidBitmapInfo info{};
     int result = AndroidBitmap_getInfo(env, bitmap, &info);

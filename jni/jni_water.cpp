@@ -3,12 +3,14 @@
 // pinned. A missing array, arguments that do not fit or a failed pin change
 // nothing (move then answers 1).
 #include "jni/jni_arrays.h"
+#include "jni/render_thread.h"
 #include "water/water.h"
 #include "water/water_checks.h"
 
 TIDEGLEAM_JNI(void, initWaters)
 (JNIEnv* env, jclass, jfloatArray positions, jshortArray indices, jint vertexCount, jint meshSizeWidth,
  jint meshSizeHeight, jint numDetailsWidth, jint numDetailsHeight) {
+    checkRenderThread(EntryPoint::initWaters);
     if (!meshArraysFit(hostArrayLength(env, positions), hostArrayLength(env, indices), vertexCount,
                        numDetailsWidth, numDetailsHeight))
         return;
@@ -27,6 +29,7 @@ TIDEGLEAM_JNI(jint, move)
 (JNIEnv* env, jclass, jfloatArray velocities, jfloatArray heights, jint firstColumn, jint firstRow,
  jint endColumn, jint endRow, jint rowStride, jint /*ignored*/, jboolean checkCalm, jfloat damping,
  jfloat waveSpeed) {
+    checkRenderThread(EntryPoint::move);
     if (!waveBlockFits(hostArrayLength(env, velocities), hostArrayLength(env, heights), firstColumn, firstRow,
                        endColumn, endRow, rowStride))
         return 1;
@@ -46,6 +49,7 @@ TIDEGLEAM_JNI(jint, move)
 TIDEGLEAM_JNI(void, ripple)
 (JNIEnv* env, jclass, jfloatArray grid, jint areaWidth, jint areaHeight, jint columns, jint rows, jfloat x,
  jfloat y, jfloat strength) {
+    checkRenderThread(EntryPoint::ripple);
     if (!rippleGridFits(hostArrayLength(env, grid), columns, rows)) return;
     PinnedFloats pinnedGrid(env, grid);
     if (pinnedGrid.ok()) rippleWater(pinnedGrid.data(), areaWidth, areaHeight, columns, rows, x, y, strength);

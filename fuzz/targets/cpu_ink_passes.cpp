@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "gl/ink_passes.h"
+#include "effect/ink_step.h"
 #include "ink/solver_passes.h"
 #include "ink/solver_step.h"
 

@@ -191,15 +191,11 @@ void fuzzImpulseAndExport(FuzzInput& in) {
     std::vector<float> impulse[2];
     for (CellBody body : {CellBody::fourCell, CellBody::single}) {
         Vectors v(velocity), s(scratch);
-        auto state = std::make_unique<EffectState>();
-        state->surfaceWidth = w * 12;
-        state->surfaceHeight = h * 12;
-        state->gridWidth = w;
-        state->gridHeight = h;
+        auto state = std::make_unique<SolverState>();
         state->velocityGrid = v.grid;
         state->velocityScratch = s.grid;
-        state->solverInputs.surfaceWidth = state->surfaceWidth;
-        state->solverInputs.surfaceHeight = state->surfaceHeight;
+        state->solverInputs.surfaceWidth = w * 12;
+        state->solverInputs.surfaceHeight = h * 12;
         state->solverInputs.gridWidth = w;
         state->solverInputs.gridHeight = h;
         state->solverInputs.touchX = touch[0];

@@ -11,9 +11,9 @@
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
 #include "ink/solver_step.h"
-#include "jni/ink_schedule.h"
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
+#include "effect/ink_schedule.h"
+#include "effect/settings.h"
+#include "effect/touch_gestures.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void rebuildGrids(EffectState& state) {
     state.velocityTarget.width = state.gridWidth;
     state.velocityTarget.height = state.gridHeight;
     nameFluidPrograms(state.fluid);
-    createSolverGrids(state);
+    createSolverGrids(state, state.gridWidth, state.gridHeight, state.inkWidth, state.inkHeight);
 }
 
 // A coordinate near the surface (most of the time) or any 32-bit value.

@@ -12,7 +12,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "jni/bitmap_textures.h"
+#include "effect/bitmap_textures.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/jni_names.h"

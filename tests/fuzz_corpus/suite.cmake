@@ -9,8 +9,8 @@ target_include_directories(${suite}_tests PRIVATE ${fuzz_dir})
 target_compile_definitions(${suite}_tests PRIVATE TIDEGLEAM_FUZZ_CORPUS_DIR="${fuzz_dir}/corpus")
 if(NOT TIDEGLEAM_CPU_ONLY)
   target_sources(${suite}_tests PRIVATE ${fuzz_dir}/targets/touch_target.cpp
-                 ${fuzz_dir}/targets/cpu_ink_passes.cpp ${PROJECT_SOURCE_DIR}/jni/touch_gestures.cpp
-                 ${PROJECT_SOURCE_DIR}/jni/ink_schedule.cpp ${PROJECT_SOURCE_DIR}/jni/settings.cpp)
+                 ${fuzz_dir}/targets/cpu_ink_passes.cpp ${PROJECT_SOURCE_DIR}/effect/touch_gestures.cpp
+                 ${PROJECT_SOURCE_DIR}/effect/ink_schedule.cpp ${PROJECT_SOURCE_DIR}/effect/settings.cpp)
   target_link_libraries(${suite}_tests PRIVATE ${TIDEGLEAM_GL_LIBS})
   target_compile_definitions(${suite}_tests PRIVATE TIDEGLEAM_REPLAY_TOUCH)
 endif()

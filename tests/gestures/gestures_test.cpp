@@ -5,8 +5,8 @@
 #include <climits>
 #include <limits>
 
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
+#include "effect/settings.h"
+#include "effect/touch_gestures.h"
 #include "support/effect_reset.h"
 #include "support/jni_names.h"
 #include "support/jvm.h"

@@ -2,7 +2,7 @@
 // creates, and bad input from the host (null arrays, a short matrix, counts
 // that are negative or larger than their arrays).
 #include "gpu_fixture.h"
-#include "jni/bitmap_textures.h"
+#include "effect/bitmap_textures.h"
 #include "support/gl_state.h"
 #include "support/jni_names.h"
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "gl/gpu_build.h"
+#include "effect/gpu_build.h"
+#include "gl/gl_objects.h"
 #include "gl/shaders.h"
 #include "gpu_fixture.h"
 #include "support/jni_names.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gl/water_renderer.h"
-#include "jni/frame_driver.h"
+#include "effect/frame_driver.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/jvm.h"

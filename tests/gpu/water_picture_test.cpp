@@ -5,9 +5,9 @@
 // the ink density divides the colour by its tint.
 #include <cmath>
 
-#include "gl/render_target.h"
+#include "common/render_target.h"
 #include "gpu_fixture.h"
-#include "jni/bitmap_textures.h"
+#include "effect/bitmap_textures.h"
 #include "support/jni_names.h"
 
 namespace {
@@ -131,7 +131,7 @@ TEST_F(WaterPicture, InkDensityTintsTheWater) {
     Shading shading;
     InkModel none{0.2f, 0.0f, {0.5f, 0.5f, 0.5f}};
     const WaterMesh waterMesh = mesh.waterMesh();
-    drawWater(gEffect, waterMesh, shading.water(), true, false);
+    drawWaterFrame(gEffect, waterMesh, shading.water(), true, false);
     expectModel(mesh, shading, background, water, &none);
 
     // A density of 26 (red byte 26, green 0) everywhere, in a reddish ink.
@@ -147,12 +147,12 @@ TEST_F(WaterPicture, InkDensityTintsTheWater) {
     const float tintOther = float((1.5 - double(0.001f)) / double(0.3f) - 1.0);
     EXPECT_NEAR(tintRed, 0.499f, 1e-6f);
     InkModel ink{gEffect.inkVisibility * gEffect.inkIntensity, 26.0f, {tintRed, tintOther, tintOther}};
-    drawWater(gEffect, waterMesh, shading.water(), true, false);
+    drawWaterFrame(gEffect, waterMesh, shading.water(), true, false);
     expectModel(mesh, shading, background, water, &ink);
 
     // Cleared ink: intensity 0, no tint whatever the density holds.
     JNI_clearInkValue(env, nullptr);
-    drawWater(gEffect, waterMesh, shading.water(), true, false);
+    drawWaterFrame(gEffect, waterMesh, shading.water(), true, false);
     expectModel(mesh, shading, background, water, &none);
 }
 

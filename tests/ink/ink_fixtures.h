@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ink/grids.h"
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 
 template <typename Grid>
 constexpr int floatsPerCell() {

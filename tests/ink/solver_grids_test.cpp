@@ -9,9 +9,21 @@
 
 namespace {
 
-std::unique_ptr<EffectState> stateWithSizes(int32_t gridWidth, int32_t gridHeight, int32_t inkWidth,
+// The solver's state with the sizes the GPU build passes to createSolverGrids.
+struct SizedSolver : SolverState {
+    int32_t gridWidth = 0;
+    int32_t gridHeight = 0;
+    int32_t inkWidth = 0;
+    int32_t inkHeight = 0;
+};
+
+void createGrids(SizedSolver& state) {
+    createSolverGrids(state, state.gridWidth, state.gridHeight, state.inkWidth, state.inkHeight);
+}
+
+std::unique_ptr<SizedSolver> stateWithSizes(int32_t gridWidth, int32_t gridHeight, int32_t inkWidth,
                                             int32_t inkHeight) {
-    auto state = std::make_unique<EffectState>();
+    auto state = std::make_unique<SizedSolver>();
     state->gridWidth = gridWidth;
     state->gridHeight = gridHeight;
     state->inkWidth = inkWidth;
@@ -43,7 +55,7 @@ bool allZero(const Grid& grid, int floatsPerCell) {
 
 TEST(SolverGrids, SizesFollowGridAndInkSizes) {
     auto state = stateWithSizes(90, 160, 256, 512);
-    createSolverGrids(*state);
+    createGrids(*state);
     expectGrid(state->velocityGrid, 90, 160);
     expectGrid(state->velocityScratch, 90, 160);
     expectGrid(state->densityGrid, 256, 512);
@@ -56,7 +68,7 @@ TEST(SolverGrids, SizesFollowGridAndInkSizes) {
 
 TEST(SolverGrids, VelocityAndDensityStartAtZero) {
     auto state = stateWithSizes(7, 5, 9, 3);
-    createSolverGrids(*state);
+    createGrids(*state);
     EXPECT_TRUE(allZero(state->velocityGrid, 2));
     EXPECT_TRUE(allZero(state->velocityScratch, 2));
     EXPECT_TRUE(allZero(state->densityGrid, 1));
@@ -67,7 +79,7 @@ TEST(SolverGrids, VelocityAndDensityStartAtZero) {
 // velocity of exactly 0 (high 127, low 0) in every cell.
 TEST(SolverGrids, PackedVelocityStartsAtZeroVelocity) {
     auto state = stateWithSizes(7, 5, 4, 4);
-    createSolverGrids(*state);
+    createGrids(*state);
     ASSERT_NE(state->velocityBytes, nullptr);
     for (int cell = 0; cell < 7 * 5; ++cell) {
         const uint8_t* b = state->velocityBytes + cell * 4;
@@ -80,13 +92,13 @@ TEST(SolverGrids, PackedVelocityStartsAtZeroVelocity) {
 // double free) and restarts velocity and density from zero.
 TEST(SolverGrids, RecreationReplacesAndClears) {
     auto state = stateWithSizes(6, 4, 8, 8);
-    createSolverGrids(*state);
+    createGrids(*state);
     state->velocityGrid.data[3] = 5.0f;
     state->densityGrid.data[0] = 2.0f;
     state->velocityBytes[0] = 9;
     state->gridWidth = 10;
     state->gridHeight = 3;
-    createSolverGrids(*state);
+    createGrids(*state);
     expectGrid(state->velocityGrid, 10, 3);
     expectGrid(state->pressureScratch, 10, 3);
     EXPECT_TRUE(allZero(state->velocityGrid, 2));
@@ -98,7 +110,7 @@ TEST(SolverGrids, RecreationReplacesAndClears) {
 // and no size without storage.
 TEST(SolverGrids, ZeroCellGridsAreEmpty) {
     auto state = stateWithSizes(0, 160, 256, 512);
-    createSolverGrids(*state);
+    createGrids(*state);
     expectEmpty(state->velocityGrid);
     expectEmpty(state->velocityScratch);
     expectEmpty(state->pressureGrid);
@@ -113,7 +125,7 @@ TEST(SolverGrids, ZeroCellGridsAreEmpty) {
 // exceeds even a 64-bit byte count, which a 32-bit product would wrap.
 TEST(SolverGrids, FailedAllocationLeavesGridEmpty) {
     auto state = stateWithSizes(90, 160, 2147483647, 1 << 20);
-    createSolverGrids(*state);
+    createGrids(*state);
     expectEmpty(state->densityGrid);
     expectEmpty(state->densityScratch);
     expectGrid(state->velocityGrid, 90, 160);
@@ -121,7 +133,7 @@ TEST(SolverGrids, FailedAllocationLeavesGridEmpty) {
 
     state->gridWidth = 2147483647;
     state->gridHeight = 2147483647;
-    createSolverGrids(*state);
+    createGrids(*state);
     expectEmpty(state->velocityGrid);
     expectEmpty(state->velocityScratch);
     expectEmpty(state->pressureGrid);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "ink/solver_passes.h"
@@ -23,14 +26,19 @@ const float sentinel = 1234.5f;
 struct StepFixture {
     explicit StepFixture(int32_t width = 1080, int32_t height = 1920) : state(std::make_unique<EffectState>()) {
         applyInkSettings(*state, width, height);
-        createSolverGrids(*state);
+        createSolverGrids(*state, state->gridWidth, state->gridHeight, state->inkWidth, state->inkHeight);
         nameFluidPrograms(state->fluid);
+        // A step leaves the pressure and divergence unwritten when it does not
+        // project (and the pressure scratch with no iterations): zero, they
+        // compare between fixtures instead of holding what the heap held.
+        for (const ScalarGrid* g : {&state->pressureGrid, &state->pressureScratch, &state->divergenceGrid})
+            if (hasStorage(*g)) std::memset(g->data, 0, size_t(g->width) * g->height * sizeof(float));
         touch.touchX = width / 2;
         touch.touchY = height / 2;
     }
     void step() {
         startSolverStep(*state, touch);
-        ASSERT_TRUE(state->solverThreadRunning);
+        ASSERT_TRUE(solverStepOutstanding(*state));
         joinSolverStep(*state);
     }
     void markDivergence() {
@@ -335,6 +343,62 @@ TEST(SolverStep, JoinWithoutAStepIsANoOp) {
     EXPECT_EQ(f.state->edgeMargin, 10);
 }
 
+// The step run inline where the worker would start (the build without
+// threads) leaves every grid, byte and edge-test result as the worker does,
+// step after step, through every drag mode and the edge overrides.
+TEST(SolverStep, InlineStepMatchesWorkerStep) {
+    StepFixture onWorker(444, 636), inlined(444, 636);
+    inlined.state->launch = SolverLaunch::inlineStep;
+    onWorker.state->launch = SolverLaunch::worker;
+    for (int k = 0; k < 24; ++k) {
+        for (StepFixture* f : {&onWorker, &inlined}) {
+            EffectState& s = *f->state;
+            s.dragMode = k % 4 - 1;
+            f->touch.touchX = k % 6 == 5 ? 8 : 60 + 13 * k;  // now and then within the edge margins
+            f->touch.touchY = 100 + 17 * k;
+            f->touch.touchDelta = {9 - k % 19, k % 7 - 3};
+            const int32_t segment[4] = {f->touch.touchX - 40, f->touch.touchY + 25, f->touch.touchX,
+                                        f->touch.touchY};
+            std::copy(segment, segment + 4, s.dragSegment);
+            std::srand(77u + unsigned(k));
+            startSolverStep(s, f->touch);
+            ASSERT_TRUE(solverStepOutstanding(s));
+            joinSolverStep(s);
+            ASSERT_FALSE(solverStepOutstanding(s));
+        }
+        const std::string where = "step " + std::to_string(k);
+        expectSameStepState(*onWorker.state, *inlined.state, where, true);
+        EXPECT_EQ(onWorker.state->edgeMargin, inlined.state->edgeMargin) << where;
+        EXPECT_EQ(onWorker.state->sinkStrength, inlined.state->sinkStrength) << where;
+        EXPECT_EQ(onWorker.state->sinkRadius, inlined.state->sinkRadius) << where;
+    }
+}
+
+// A host that breaks the thread contract joins from two threads at once:
+// each returns (none blocks on a thread already joined), exactly one
+// collects the step, and both return only once the step has finished.
+TEST(SolverStep, TwoThreadsJoiningCollectTheStepOnce) {
+    if (buildSolverLaunch == SolverLaunch::inlineStep) GTEST_SKIP() << "this build has no threads";
+    StepFixture f(360, 600);
+    for (int k = 0; k < 200; ++k) {
+        f.state->solverResults = SolverResults{};
+        startSolverWorker(*f.state);
+        std::atomic<int> collected{0};
+        std::atomic<int> finishedSeen{0};
+        auto join = [&] {
+            if (joinSolverWorker(*f.state)) ++collected;
+            if (f.state->solverResults.ready) ++finishedSeen;
+        };
+        std::thread other(join);
+        join();
+        other.join();
+        ASSERT_EQ(collected.load(), 1) << "round " << k;
+        ASSERT_EQ(finishedSeen.load(), 2) << "round " << k;
+        ASSERT_FALSE(solverStepOutstanding(*f.state));
+        ASSERT_FALSE(joinSolverWorker(*f.state));
+    }
+}
+
 // Steps on the worker while the render thread writes touches and settings,
 // as the ink schedule and the touch entry point do during a step. Run under
 // ThreadSanitizer by the test command: any data race fails it. A small
@@ -343,7 +407,7 @@ TEST(SolverStep, ThousandStepsBesideRenderThreadWrites) {
     StepFixture f(360, 600);
     for (int k = 0; k < 1000; ++k) {
         startSolverStep(*f.state, f.touch);
-        ASSERT_TRUE(f.state->solverThreadRunning);
+        ASSERT_TRUE(solverStepOutstanding(*f.state));
         f.touch.touchX = 20 + (k * 37) % 320;
         f.touch.touchY = 20 + (k * 91) % 560;
         f.touch.touchDelta = {k % 13 - 6, k % 7 - 3};

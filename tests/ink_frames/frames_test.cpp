@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <vector>
 
+#include "effect/settings.h"
+#include "effect/touch_gestures.h"
 #include "support/allocation_count.h"
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/water_scene.h"
@@ -84,6 +86,34 @@ TEST_F(InkFrames, AfterTheFirstFrameNothingIsAllocatedOrCreated) {
 
     EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(countGlObjects() == before);
+}
+
+// The build without threads runs each solver step inline where the worker
+// would start: the frames it draws are the worker's, bit for bit, through
+// every gesture (the sink jitter seeded alike for both runs).
+TEST_F(InkFrames, InlineStepDrawsTheWorkersFrames) {
+    std::vector<uint8_t> frames[2];
+    for (const SolverLaunch launch : {SolverLaunch::worker, SolverLaunch::inlineStep}) {
+        std::vector<uint8_t>& pictures = frames[launch == SolverLaunch::inlineStep];
+        resetEffect();
+        scene.build();
+        gEffect.launch = launch;
+        std::srand(4242u);
+        const InkColor blue{0.2f, 0.4f, 1.0f};
+        touch(180, 320, actionDown);
+        for (int f = 0; f < 60; ++f) {
+            if (f > 12 && f < 40) touch(180 + 6 * (f - 12), 320 + (f % 5) * 9, actionMove);
+            if (f == 40) touch(348, 340, actionUp);
+            scene.frame(blue);
+            if (f % 6 == 5) {
+                const std::vector<uint8_t> picture = readPixels(0, 0, WaterScene::width, WaterScene::height);
+                pictures.insert(pictures.end(), picture.begin(), picture.end());
+            }
+        }
+        joinSolverStep(gEffect);
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    EXPECT_TRUE(frames[0] == frames[1]);
 }
 
 // 2,000 frames of a seeded random touch script: presses, drags at random

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "gl/gpu_build.h"
-#include "jni/settings.h"
+#include "effect/gpu_build.h"
+#include "effect/settings.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 

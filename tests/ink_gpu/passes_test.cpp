@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "gl/ink_passes.h"
-#include "jni/touch_gestures.h"
+#include "effect/ink_step.h"
+#include "effect/touch_gestures.h"
 #include "ink/fluid_programs.h"
 #include "ink_gpu/ink_gpu_fixture.h"
 #include "support/gl_state.h"
@@ -429,11 +429,11 @@ TEST_F(InkGpu, InkStepUploadsTheVelocityStartsAStepAndAdvects) {
     uploadDensity(gEffect.inkTarget, [](float, float) { return 50.0f; });
     gEffect.densityDissipation = 0.5f;
     const RenderTarget before = gEffect.inkTarget;
-    ASSERT_FALSE(gEffect.solverThreadRunning);
+    ASSERT_FALSE(solverStepOutstanding(gEffect));
 
     inkStep(gEffect, gTouch);
 
-    EXPECT_TRUE(gEffect.solverThreadRunning);
+    EXPECT_TRUE(solverStepOutstanding(gEffect));
     EXPECT_EQ(gEffect.inkScratchTarget.framebuffer, before.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, gEffect.velocityTarget.framebuffer);
     const std::vector<uint8_t> uploaded = readPixels(0, 0, gw, gh);
@@ -446,7 +446,7 @@ TEST_F(InkGpu, InkStepUploadsTheVelocityStartsAStepAndAdvects) {
 
     // The next step joins this one first; one step is left running.
     inkStep(gEffect, gTouch);
-    EXPECT_TRUE(gEffect.solverThreadRunning);
+    EXPECT_TRUE(solverStepOutstanding(gEffect));
     for (float v : readDensity(gEffect.inkTarget)) ASSERT_NEAR(v, 12.5f, 2.0f * mediumpPrecision(12.5f));
 }
 

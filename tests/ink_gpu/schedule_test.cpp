@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "jni/ink_schedule.h"
-#include "jni/touch_gestures.h"
+#include "effect/ink_schedule.h"
+#include "effect/touch_gestures.h"
 #include "ink_gpu/ink_gpu_fixture.h"
 
 namespace {

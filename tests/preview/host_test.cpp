@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 #include "preview/preview_run.h"
 #include "preview/water_host.h"
 #include "water/water.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 #include "preview/options.h"
 #include "preview/touch_script.h"
 

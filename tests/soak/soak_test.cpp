@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
+#include "effect/settings.h"
+#include "effect/touch_gestures.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/allocation_count.h"

@@ -166,12 +166,12 @@ TEST_P(SetupJoins, WaitsForTheWorkerFirst) {
         return nullptr;
     };
     ASSERT_EQ(pthread_create(&gEffect.solverThread, nullptr, worker, nullptr), 0);
-    gEffect.solverThreadRunning = true;
+    gEffect.solverWorker = SolverWorker::running;
 
     GetParam()(env);
 
     EXPECT_TRUE(finished.load());
-    EXPECT_FALSE(gEffect.solverThreadRunning);
+    EXPECT_FALSE(solverStepOutstanding(gEffect));
     EXPECT_FALSE(gEffect.solverResults.ready);
 }
 
@@ -189,7 +189,7 @@ TEST_F(Settings, JoinAppliesTheStepResults) {
     auto idle = [](void*) -> void* { return nullptr; };
     gEffect.solverResults = SolverResults{true, 12, true, 40.0f, 4.0f};
     ASSERT_EQ(pthread_create(&gEffect.solverThread, nullptr, idle, nullptr), 0);
-    gEffect.solverThreadRunning = true;
+    gEffect.solverWorker = SolverWorker::running;
     joinSolverStep(gEffect);
     EXPECT_EQ(gEffect.edgeMargin, 12);
     EXPECT_FLOAT_EQ(gEffect.sinkStrength, 40.0f);

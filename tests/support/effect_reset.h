@@ -2,6 +2,6 @@
 // each test starts from a freshly loaded library. Joins any solver step first.
 #pragma once
 
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 
 void resetEffect();

@@ -1,8 +1,8 @@
 #include "support/water_scene.h"
 
-#include "gl/gpu_build.h"
-#include "jni/bitmap_textures.h"
-#include "jni/settings.h"
+#include "effect/gpu_build.h"
+#include "effect/bitmap_textures.h"
+#include "effect/settings.h"
 #include "water/water.h"
 
 namespace {

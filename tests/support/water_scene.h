@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gl/water_renderer.h"
-#include "jni/frame_driver.h"
+#include "effect/frame_driver.h"
 
 struct WaterScene {
     static constexpr int width = 360;

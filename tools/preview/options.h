@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gl/water_renderer.h"
-#include "jni/frame_driver.h"
+#include "effect/frame_driver.h"
 
 struct PreviewOptions {
     // Empty paths mean the generated defaults.

@@ -16,12 +16,12 @@
 #include <string>
 #include <thread>
 
-#include "gl/gpu_build.h"
-#include "jni/bitmap_textures.h"
-#include "jni/effect_state.h"
-#include "jni/frame_driver.h"
-#include "jni/settings.h"
-#include "jni/touch_gestures.h"
+#include "effect/gpu_build.h"
+#include "effect/bitmap_textures.h"
+#include "effect/effect_state.h"
+#include "effect/frame_driver.h"
+#include "effect/settings.h"
+#include "effect/touch_gestures.h"
 #include "preview/headless_gl.h"
 #include "preview/image.h"
 #include "preview/scene_art.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 #include "preview/text_numbers.h"
 
 namespace {

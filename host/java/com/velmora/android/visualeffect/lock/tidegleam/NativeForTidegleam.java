@@ -2,7 +2,17 @@ package com.velmora.android.visualeffect.lock.tidegleam;
 
 import android.graphics.Bitmap;
 
-/** The native side of the Tidegleam lock-screen effect. Call every method on the render thread. */
+/**
+ * The native side of the Tidegleam lock-screen effect.
+ *
+ * <p><b>Threads.</b> Call every method on the render thread: the thread that holds the GL
+ * context and calls {@link #onDrawFrame} (with GLSurfaceView, its GL thread). Touches and
+ * "clear ink" from the UI thread must be posted to the render thread (for example with
+ * {@code GLSurfaceView.queueEvent}). A call from another thread still finishes and never
+ * freezes the render thread, but the library's state is then shared between two threads
+ * without synchronisation; the first such call of each method writes a warning to the log
+ * ("... called off the render thread; post it to the render thread").
+ */
 public final class NativeForTidegleam {
     static {
         System.loadLibrary("velmoraTidegleam");

@@ -44,6 +44,7 @@ public final class HostTest {
         FrameChecks.run();
         WaterChecks.run();
         InkChecks.run();
+        ThreadChecks.run();
 
         System.out.println(passed + " passed, " + failures.size() + " failed");
         System.exit(failures.isEmpty() ? 0 : 1);

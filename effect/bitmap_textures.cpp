@@ -1,4 +1,4 @@
-#include "jni/bitmap_textures.h"
+#include "effect/bitmap_textures.h"
 
 #include <GLES2/gl2.h>
 

@@ -4,13 +4,18 @@
 #pragma once
 
 #include "gl/water_renderer.h"
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 
 struct InkColor {
     float red;
     float green;
     float blue;
 };
+
+// The water draw of a frame with the state's surface, GL objects and, with ink
+// on, its ink tint.
+void drawWaterFrame(const EffectState& state, const WaterMesh& mesh, const WaterShading& shading,
+                    bool inkEnabled, bool alternateBackground);
 
 void runFrame(EffectState& state, TouchState& touch, const WaterMesh& mesh,
               const WaterShading& shading, InkColor ink, bool alternateBackground);

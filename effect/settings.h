@@ -3,7 +3,7 @@
 // outstanding solver step first, so it never overlaps a running step.
 #pragma once
 
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 
 // Stores the surface size and ink switch; with ink on, derives the grid and
 // ink sizes and resets the settings to their defaults. Negative sizes count

@@ -4,59 +4,26 @@
 // constants. Everything is zero at load except what the tables say.
 #pragma once
 
-#include <pthread.h>
-
 #include <cstdint>
 
-#include "gl/render_target.h"
-#include "ink/fluid_programs.h"
-#include "ink/grids.h"
-#include "ink/solver_io.h"
+#include "gl/gpu_objects.h"
+#include "ink/solver_state.h"
 
 struct Int2 {
     int32_t x;
     int32_t y;
 };
 
-// The seven fluid program objects, in their order in the state.
-struct FluidPrograms {
-    AdvectVelocityProgram advectVelocity;
-    AdvectDensityProgram advectDensity;
-    JacobiProgram jacobi;
-    SubtractGradientProgram subtractGradient;
-    ComputeDivergenceProgram computeDivergence;
-    AddInkProgram addInk;
-    AddVelocityProgram addVelocity;
-};
-
-struct EffectState {
+// The solver's part and the GL objects are records of their layers; the
+// settings and the touch-driven values sit here.
+struct EffectState : SolverState, GpuObjects {
     EffectState() = default;
     EffectState(const EffectState&) = delete;
     EffectState& operator=(const EffectState&) = delete;
-    // Joins an outstanding solver step, then frees the grids and velocityBytes;
-    // the programs free their names. GL objects are left alone (no context).
-    ~EffectState();
+    // The solver's part joins an outstanding step and frees its buffers; GL
+    // objects are left alone (no context).
 
     int32_t dragSegment[4] = {};  // previous x, previous y, current x, current y; y down
-
-    pthread_t solverThread{};
-    bool solverThreadRunning = false;  // solverThread holds a step that is not joined yet
-
-    RenderTarget velocityTarget{};
-    RenderTarget inkTarget{};
-    RenderTarget inkScratchTarget{};
-
-    uint32_t waterProgram = 0;
-    uint32_t waterVertexShader = 0;
-    uint32_t waterFragmentShader = 0;
-    uint32_t advectProgram = 0;
-    uint32_t advectVertexShader = 0;
-    uint32_t advectFragmentShader = 0;
-    uint32_t addInkProgram = 0;
-    uint32_t addInkVertexShader = 0;
-    uint32_t addInkFragmentShader = 0;
-
-    uint32_t quadBuffer = 0;
 
     float cellSize = 0;
     int32_t surfaceWidth = 0;
@@ -81,31 +48,10 @@ struct EffectState {
     int32_t dragMode = 0;
     int32_t edgeMargin = 0;
 
-    uint32_t textures[3] = {};  // 0 water texture, 1 background, 2 alternate background
-
     // Current and previous point of the last add-ink call, pixels, y up.
     Vec2 addInkCurrent{};
     Vec2 addInkPrevious{};
     float inkColor[3] = {};
-
-    uint32_t positionBuffer = 0;
-    uint32_t heightBuffer = 0;
-    uint32_t indexBuffer = 0;
-
-    FluidPrograms fluid;
-
-    VectorGrid velocityGrid{};
-    VectorGrid velocityScratch{};
-    ScalarGrid densityGrid{};
-    ScalarGrid densityScratch{};
-    ScalarGrid pressureGrid{};
-    ScalarGrid pressureScratch{};
-    ScalarGrid divergenceGrid{};
-    uint8_t* velocityBytes = nullptr;  // 4 bytes per cell of velocityTarget
-
-    // Hand-off with the solver worker (see ink/solver_io.h).
-    SolverInputs solverInputs{};
-    SolverResults solverResults{};
 };
 
 // Process-wide touch and gesture values that sit beside the effect state.
@@ -163,10 +109,18 @@ constexpr InkPreset FastDragPreset{4.0f, 40.0f, 0.96f, 0.92f, 20.0f, 30.0f};
 extern EffectState gEffect;
 extern TouchState gTouch;
 
+// Copies what the step reads into state.solverInputs (the render thread's
+// values at this moment), then starts the solver step (see startSolverWorker).
+// A step still outstanding is collected first.
+void startSolverStep(EffectState& state, const TouchState& touch);
+
 // Waits for an outstanding solver step, if any, and applies its results
 // (edge margin, sink overrides) to the state. A no-op when none runs.
 // Every set-up entry point calls it first.
 void joinSolverStep(EffectState& state);
+
+// What startSolverStep copies into state.solverInputs.
+SolverInputs captureSolverInputs(const EffectState& state, const TouchState& touch);
 
 // The settings of onInitSetting with ink on for a width x height surface:
 // grid and ink sizes and the defaults. Negative sizes count as 0 for the grid.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 
 // Uploads tightly or loosely packed RGBA8 rows (rowStride bytes apart) into
 // textures[index] (0 water, 1 background, 2 alternate background), replacing

@@ -2,7 +2,7 @@
 // turned into this frame's settings and ink strokes.
 #pragma once
 
-#include "jni/effect_state.h"
+#include "effect/effect_state.h"
 
 void runInkSchedule(EffectState& state, TouchState& touch, float inkRed, float inkGreen,
                     float inkBlue);

@@ -1,7 +1,7 @@
-#include "jni/ink_schedule.h"
+#include "effect/ink_schedule.h"
 
-#include "gl/ink_passes.h"
-#include "jni/touch_gestures.h"
+#include "effect/ink_step.h"
+#include "effect/touch_gestures.h"
 
 namespace {
 

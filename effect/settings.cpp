@@ -1,4 +1,4 @@
-#include "jni/settings.h"
+#include "effect/settings.h"
 
 #include <GLES2/gl2.h>
 

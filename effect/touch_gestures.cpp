@@ -1,4 +1,4 @@
-#include "jni/touch_gestures.h"
+#include "effect/touch_gestures.h"
 
 #include <cmath>
 

@@ -1,0 +1,13 @@
+// The GPU build behind onInitGPU: shaders, programs, render targets, the quad
+// buffer, the fluid program names and the solver buffers.
+#pragma once
+
+#include "effect/effect_state.h"
+
+// Builds (or, in the same context, rebuilds) every GPU object of the effect:
+// with ink off the water program only; with ink on the three programs, the
+// fluid program names, the three render targets, the solver buffers and the
+// quad buffer. Names that are nonzero are deleted first, so a rebuild in the
+// same context replaces rather than leaks; after onInitUVHBuffer every name is
+// 0 and the build only creates. The caller has joined any solver step.
+void buildGpuObjects(EffectState& state, bool inkEnabled);
