@@ -35,9 +35,8 @@ public final class NativeForTidegleam {
     /**
      * Fills the water mesh: 3 floats per vertex, column by column (vertex c x numDetailsHeight + r),
      * and 6 x (numDetailsWidth - 1) x (numDetailsHeight - 1) triangle indices (values modulo 65536).
-     * The index list numbers point (a, b) as b x numDetailsWidth + a, also for non-square grids,
-     * where it does not join grid neighbours of the column-by-column vertex order: use equal
-     * counts for a proper triangulation. Counts below 2, short or null arrays change nothing.
+     * The index list covers each grid square with two counter-clockwise triangles in that same
+     * vertex order, for any pair of counts. Counts below 2, short or null arrays change nothing.
      */
     public static native void initWaters(float[] positions, short[] indices, int vertexCount,
             int meshSizeWidth, int meshSizeHeight, int numDetailsWidth, int numDetailsHeight);
