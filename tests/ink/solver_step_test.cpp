@@ -292,9 +292,6 @@ TEST(SolverStep, FourCellStepMatchesSingleCellStepForEveryIterationCount) {
         for (StepFixture* f : {&wide, &single}) {
             EffectState& s = *f->state;
             std::copy(flow.begin(), flow.end(), s.velocityGrid.data);
-            // The grids are made unwritten and no step writes the scratch at 0
-            // iterations: both start alike, whatever the allocator handed out.
-            std::fill_n(s.pressureScratch.data, size_t(s.gridWidth) * s.gridHeight, sentinel);
             s.jacobiIterations = iterations;
             s.dragMode = 0;
             s.solverInputs = captureSolverInputs(s, f->touch);
