@@ -1,6 +1,8 @@
 // One frame: viewport, ink schedule (ink on), the water draw. A mesh that is
 // not drawable (see isDrawable) skips only the draw: with ink on the ink still
-// advances one step, as the host's frame clock expects.
+// advances one step, as the host's frame clock expects. After a build whose
+// ink targets the GL could not hold (inkBeyondTextureLimit) a frame with ink
+// on is drawn as one with ink off.
 #pragma once
 
 #include "gl/water_renderer.h"

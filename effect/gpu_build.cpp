@@ -1,6 +1,9 @@
 #include "effect/gpu_build.h"
 
 #include <GLES2/gl2.h>
+#include <android/log.h>
+
+#include <algorithm>
 
 #include "gl/gl_objects.h"
 #include "gl/shaders.h"
@@ -33,6 +36,23 @@ void buildProgram(ProgramNames names, ShaderSourceId vertexSource, ShaderSourceI
         names.program = linkProgram(names.vertexShader, names.fragmentShader);
 }
 
+// The ink targets and the velocity target as the settings size them, within
+// the texture limit of the current context. Beyond it the driver fails or
+// crashes, and the solver grids of the same size would take gigabytes.
+bool inkTargetsFit(const EffectState& state) {
+    return fitsTextureLimit(state.inkWidth, state.inkHeight) &&
+           fitsTextureLimit(state.gridWidth, state.gridHeight);
+}
+
+void logWaterOnly(const EffectState& state) {
+    __android_log_print(ANDROID_LOG_WARN, "Tidegleam",
+                        "the ink targets (%d x %d) or the velocity target (%d x %d) exceed "
+                        "this GL's texture limit of %d; drawing water only",
+                        static_cast<int>(state.inkWidth), static_cast<int>(state.inkHeight),
+                        static_cast<int>(state.gridWidth), static_cast<int>(state.gridHeight),
+                        static_cast<int>(maxTextureSize()));
+}
+
 }  // namespace
 
 void buildGpuObjects(EffectState& state, bool inkEnabled) {
@@ -40,11 +60,20 @@ void buildGpuObjects(EffectState& state, bool inkEnabled) {
     // water program would outlive the rebuild.
     glUseProgram(0);
     ProgramNames water{state.waterProgram, state.waterVertexShader, state.waterFragmentShader};
-    if (!inkEnabled) {
+    const bool inkFits = inkEnabled && inkTargetsFit(state);
+    if (inkEnabled && !inkFits && !state.inkBeyondTextureLimit) logWaterOnly(state);
+    state.inkBeyondTextureLimit = inkEnabled && !inkFits;
+    if (!inkFits) {
         // The ink objects of an earlier ink build stay as they are.
         buildProgram(water, waterVertexSource, waterFragmentSource);
         return;
     }
+    // The solver grid is that of at most the largest surface a texture of the
+    // limit covers, so the grids' memory is bounded by what GL can show; the
+    // solver scales surface pixels to cells by the two sizes' ratio.
+    const int32_t maxCells = maxTextureSize() / surfacePixelsPerCell;
+    state.gridWidth = std::min(state.gridWidth, maxCells);
+    state.gridHeight = std::min(state.gridHeight, maxCells);
     buildProgram(water, waterVertexSource, inkWaterFragmentSource);
     buildProgram({state.advectProgram, state.advectVertexShader, state.advectFragmentShader},
                  quadVertexSource, advectFragmentSource);

@@ -10,4 +10,10 @@
 // quad buffer. Names that are nonzero are deleted first, so a rebuild in the
 // same context replaces rather than leaks; after onInitUVHBuffer every name is
 // 0 and the build only creates. The caller has joined any solver step.
+//
+// With ink on, ink targets or a velocity target beyond the context's texture
+// limit make a water-only build (as with ink off, logged once) and set
+// inkBeyondTextureLimit, so that frames draw water only. Otherwise the solver
+// grid, and with it the velocity target, is bounded to maxTextureSize() / 12
+// cells each way (only a surface wider or higher than the limit is affected).
 void buildGpuObjects(EffectState& state, bool inkEnabled);

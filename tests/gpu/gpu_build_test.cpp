@@ -1,7 +1,10 @@
 // The GPU build behind onInitGPU: which GL objects and heap buffers exist
 // after it, in one context and across a new one, what a failing source
 // leaves, and the state of what it made.
+#include <android/log_capture.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "gl/gl_objects.h"
 #include "gl/shaders.h"
 #include "gpu_fixture.h"
+#include "support/heap_usage.h"
 #include "support/jni_names.h"
 
 namespace {
@@ -232,6 +236,113 @@ TEST_P(FailingSources, LeaveTheirProgramZeroAndTheOthersIntact) {
     JNI_onInitGPU(env, nullptr);
     GlObjectCounts expected = counts(3, 4, 3, 6, 3);  // the frame made the three mesh buffers
     EXPECT_EQ(countGlObjects(), expected);
+}
+
+// What the library logs while a test runs.
+std::vector<std::string> gLogLines;
+void recordLog(int, const char* tag, const char* message) {
+    gLogLines.push_back(std::string(tag) + ": " + message);
+}
+
+// A surface whose velocity target (one texel per 12 x 12 pixels) is beyond
+// the texture limit, given that limit.
+struct SurfaceBeyondLimit {
+    const char* name;
+    int (*width)(int limit);
+    int (*height)(int limit);
+};
+
+class TargetsBeyondTheLimit : public GpuBuild, public ::testing::WithParamInterface<SurfaceBeyondLimit> {
+protected:
+    void SetUp() override {
+        GpuBuild::SetUp();
+        gLogLines.clear();
+        tidegleamSetLogHook(recordLog);
+    }
+    void TearDown() override {
+        tidegleamSetLogHook(nullptr);
+        GpuBuild::TearDown();
+    }
+};
+
+// Ink on with targets the GL cannot hold: the build makes the water-only
+// program and nothing else (no targets, no solver grids), says why once, and
+// frames draw what ink off draws for the same surface, without the solver.
+TEST_P(TargetsBeyondTheLimit, BuildWaterOnlyAndSayWhyOnce) {
+    const int limit = maxTextureSize();
+    const int width = GetParam().width(limit), height = GetParam().height(limit);
+    const size_t heapBefore = heapBytesInUse();
+    JNI_onInitSetting(env, nullptr, width, height, JNI_TRUE);
+    JNI_onInitUVHBuffer(env, nullptr);
+    JNI_onInitGPU(env, nullptr);
+    JNI_onInitGPU(env, nullptr);
+    EXPECT_EQ(countGlObjects(), counts(0, 0, 1, 2, 0));
+    EXPECT_EQ(shaderText(gEffect.waterFragmentShader), WaterFragmentShader);
+    EXPECT_EQ(gEffect.advectProgram | gEffect.addInkProgram | gEffect.quadBuffer | gEffect.inkTarget.framebuffer |
+                  gEffect.velocityTarget.framebuffer,
+              0u);
+    EXPECT_EQ(gEffect.velocityGrid.data, nullptr);
+    EXPECT_EQ(gEffect.pressureGrid.data, nullptr);
+    EXPECT_EQ(gEffect.velocityBytes, nullptr);
+    EXPECT_LT(heapBytesInUse(), heapBefore + (size_t(64) << 20));
+    ASSERT_EQ(gLogLines.size(), 1u);
+    EXPECT_NE(gLogLines[0].find("drawing water only"), std::string::npos) << gLogLines[0];
+    EXPECT_NE(gLogLines[0].find(std::to_string(limit)), std::string::npos) << gLogLines[0];
+
+    TestMesh mesh;
+    JNI_onTouch(env, nullptr, 20, 20, 0, 1.0f);
+    for (int f = 0; f < 3; ++f) drawFrame(mesh, Shading{});
+    EXPECT_FALSE(gEffect.solverThreadRunning);
+    EXPECT_EQ(gTouch.pressFrames, 0);  // no ink schedule ran
+    const std::vector<uint8_t> waterOnly = readPixels(0, 0, surfaceSize, surfaceSize);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    JNI_onInitSetting(env, nullptr, width, height, JNI_FALSE);
+    JNI_onInitGPU(env, nullptr);
+    drawFrame(mesh, Shading{});
+    EXPECT_EQ(readPixels(0, 0, surfaceSize, surfaceSize), waterOnly);
+    EXPECT_EQ(gLogLines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, TargetsBeyondTheLimit,
+    ::testing::Values(SurfaceBeyondLimit{"IntMax", [](int) { return INT_MAX; }, [](int) { return INT_MAX; }},
+                      SurfaceBeyondLimit{"OneCellTooWide", [](int limit) { return 12 * (limit + 1); },
+                                         [](int) { return 64; }},
+                      SurfaceBeyondLimit{"OneCellTooHigh", [](int) { return 64; },
+                                         [](int limit) { return 12 * (limit + 1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A surface wider and higher than the GL can show, whose velocity target
+// would still fit: the solver grid is that of the largest surface a texture of
+// the limit covers, so its memory is bounded (100,000 x 100,000 pixels would
+// otherwise take 2.2 GB of grids), and the ink still runs on it.
+TEST_F(GpuBuild, AHugeSurfaceBoundsTheSolverGridsByTheTextureLimit) {
+    const int limit = maxTextureSize();
+    const int cells = limit / 12;
+    const size_t heapBefore = heapBytesInUse();
+    JNI_onInitSetting(env, nullptr, 100000, 100000, JNI_TRUE);
+    ASSERT_GT(gEffect.gridWidth, cells);  // the settings stay GL-free
+    JNI_onInitUVHBuffer(env, nullptr);
+    JNI_onInitGPU(env, nullptr);
+    EXPECT_EQ(gEffect.gridWidth, cells);
+    EXPECT_EQ(gEffect.gridHeight, cells);
+    EXPECT_EQ(gEffect.velocityGrid.width, cells);
+    EXPECT_EQ(gEffect.velocityGrid.height, cells);
+    EXPECT_EQ(gEffect.velocityTarget.width, cells);
+    EXPECT_EQ(gEffect.velocityTarget.height, cells);
+    EXPECT_NE(gEffect.inkTarget.framebuffer, 0u);
+    // Seven grids of one or two floats a cell and the packed bytes: 32 bytes
+    // a cell, with the driver's copy of the velocity texture and slack.
+    const size_t bound = size_t(cells) * cells * (32 + 4) + (size_t(16) << 20);
+    EXPECT_LT(heapBytesInUse(), heapBefore + bound);
+
+    TestMesh mesh;
+    JNI_onTouch(env, nullptr, 50000, 50000, 0, 1.0f);
+    for (int f = 0; f < 2; ++f) drawFrame(mesh, Shading{});
+    joinSolverStep(gEffect);
+    EXPECT_EQ(gTouch.pressFrames, 2);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(
