@@ -22,4 +22,9 @@ void runFrame(EffectState& state, TouchState& touch, const WaterMesh& mesh,
     // mesh cannot be drawn.
     if (inkOn) runInkSchedule(state, touch, ink.red, ink.green, ink.blue);
     drawWaterFrame(state, mesh, shading, inkOn, alternateBackground);
+    if (!isDrawable(state, mesh)) {
+        // What a drawn frame leaves, not what the ink passes left.
+        glViewport(0, 0, state.surfaceWidth, state.surfaceHeight);
+        glUseProgram(state.waterProgram);
+    }
 }

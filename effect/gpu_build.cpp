@@ -4,6 +4,7 @@
 #include <android/log.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "gl/gl_objects.h"
 #include "gl/shaders.h"
@@ -53,16 +54,47 @@ void logWaterOnly(const EffectState& state) {
                         static_cast<int>(maxTextureSize()));
 }
 
+// A program in use is deleted only when it leaves use: the last frame's water
+// program would outlive its deletion. A program of the host's stays in use.
+void stopUsingAny(std::initializer_list<uint32_t> programs) {
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    for (uint32_t program : programs) {
+        if (program != 0 && static_cast<GLuint>(current) == program) {
+            glUseProgram(0);
+            return;
+        }
+    }
+}
+
+// Replaces the quad buffer. The host's array-buffer binding is put back,
+// unless it was the quad buffer just deleted (binding that name again would
+// make a new buffer).
+void replaceQuadBuffer(EffectState& state) {
+    GLint hostBinding = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &hostBinding);
+    const GLuint previous = state.quadBuffer;
+    if (previous != 0) glDeleteBuffers(1, &state.quadBuffer);
+    state.quadBuffer = 0;
+    glGenBuffers(1, &state.quadBuffer);
+    // The first bind makes the buffer object, here rather than in a frame.
+    glBindBuffer(GL_ARRAY_BUFFER, state.quadBuffer);
+    const GLuint restored = static_cast<GLuint>(hostBinding);
+    glBindBuffer(GL_ARRAY_BUFFER, restored == previous ? 0 : restored);
+}
+
 }  // namespace
 
 void buildGpuObjects(EffectState& state, bool inkEnabled) {
-    // A program in use is deleted only when it leaves use: the last frame's
-    // water program would outlive the rebuild.
-    glUseProgram(0);
     ProgramNames water{state.waterProgram, state.waterVertexShader, state.waterFragmentShader};
     const bool inkFits = inkEnabled && inkTargetsFit(state);
     if (inkEnabled && !inkFits && !state.inkBeyondTextureLimit) logWaterOnly(state);
     state.inkBeyondTextureLimit = inkEnabled && !inkFits;
+    if (inkFits) {
+        stopUsingAny({state.waterProgram, state.advectProgram, state.addInkProgram});
+    } else {
+        stopUsingAny({state.waterProgram});
+    }
     if (!inkFits) {
         // The ink objects of an earlier ink build stay as they are.
         buildProgram(water, waterVertexSource, waterFragmentSource);
@@ -91,12 +123,7 @@ void buildGpuObjects(EffectState& state, bool inkEnabled) {
 
     createSolverGrids(state, state.gridWidth, state.gridHeight, state.inkWidth, state.inkHeight);
 
-    if (state.quadBuffer != 0) glDeleteBuffers(1, &state.quadBuffer);
-    state.quadBuffer = 0;
-    glGenBuffers(1, &state.quadBuffer);
-    // The first bind makes the buffer object, here rather than in a frame.
-    glBindBuffer(GL_ARRAY_BUFFER, state.quadBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    replaceQuadBuffer(state);
 
     // The library never enables blending; the function is set for a host that does.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

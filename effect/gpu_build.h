@@ -11,6 +11,11 @@
 // same context replaces rather than leaks; after onInitUVHBuffer every name is
 // 0 and the build only creates. The caller has joined any solver step.
 //
+// The host's bindings: its current program stays in use unless it is one the
+// build deletes (then none is), its array-buffer binding stays as found
+// (none, if it was the quad buffer deleted). With ink on the build sets the
+// blend function, the ink targets' viewport and framebuffer 0.
+//
 // With ink on, ink targets or a velocity target beyond the context's texture
 // limit make a water-only build (as with ink off, logged once) and set
 // inkBeyondTextureLimit, so that frames draw water only. Otherwise the solver

@@ -18,6 +18,7 @@
 namespace {
 
 class GpuBuild : public GpuTest {};
+class HostBindings : public GpuBuild, public ::testing::WithParamInterface<bool> {};
 
 std::string shaderText(GLuint shader) {
     char text[4096] = {};
@@ -176,6 +177,60 @@ TEST_F(GpuBuild, InkOffAfterInkOnKeepsTheInkObjects) {
     EXPECT_EQ(gEffect.advectProgram, advect);
     EXPECT_EQ(shaderText(gEffect.waterFragmentShader), WaterFragmentShader);
 }
+
+// The host's current program and array-buffer binding are left as found,
+// unless they are objects the build deletes; what the build sets (blend
+// function, ink viewport, framebuffer 0) it still sets.
+TEST_P(HostBindings, AreLeftAsFoundUnlessTheBuildDeletesThem) {
+    const bool ink = GetParam();
+    initEffect(ink);
+    const GLuint vertex = compileShader(GL_VERTEX_SHADER, QuadVertexShader);
+    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, AdvectFragmentShader);
+    const GLuint hostProgram = linkProgram(vertex, fragment);
+    ASSERT_NE(hostProgram, 0u);
+    GLuint hostBuffer = 0;
+    glGenBuffers(1, &hostBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
+    glUseProgram(hostProgram);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glViewport(1, 2, 3, 4);
+
+    JNI_onInitGPU(env, nullptr);
+    GLint value = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(GLuint(value), hostProgram);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(GLuint(value), hostBuffer);
+    if (ink) {
+        GLint blend[2] = {};
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+        EXPECT_EQ(blend[0], GL_SRC_ALPHA);
+        EXPECT_EQ(blend[1], GL_ONE_MINUS_SRC_ALPHA);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], gEffect.inkWidth);
+        EXPECT_EQ(viewport[3], gEffect.inkHeight);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+        EXPECT_EQ(value, 0);
+    }
+
+    // The library's own program and quad buffer in use: they are deleted, so
+    // none is left in use or bound (binding the old name would make a buffer).
+    glUseProgram(gEffect.waterProgram);
+    glBindBuffer(GL_ARRAY_BUFFER, ink ? gEffect.quadBuffer : hostBuffer);
+    const GlObjectCounts before = countGlObjects();
+    JNI_onInitGPU(env, nullptr);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(GLuint(value), ink ? 0u : hostBuffer);
+    EXPECT_EQ(countGlObjects(), before);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(InkOffAndOn, HostBindings, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InkOn" : "InkOff"; });
 
 // onInitUVHBuffer forgets the names (a new context shares none with the old
 // one): the build that follows creates without deleting.
