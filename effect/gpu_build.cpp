@@ -4,8 +4,11 @@
 #include <android/log.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
+#include "effect/gl_context_identity.h"
 #include "gl/gl_objects.h"
 #include "gl/shaders.h"
 #include "ink/solver_step.h"
@@ -83,7 +86,60 @@ void replaceQuadBuffer(EffectState& state) {
     glBindBuffer(GL_ARRAY_BUFFER, restored == previous ? 0 : restored);
 }
 
+// A shader of the current context whose text is one of the library's sources.
+bool isLibraryShader(GLuint shader) {
+    if (!glIsShader(shader)) return false;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+    char text[8192];
+    if (length <= 0 || length > static_cast<GLint>(sizeof text)) return false;
+    glGetShaderSource(shader, sizeof text, nullptr, text);
+    for (const char* source : shaderSources)
+        if (std::strcmp(source, text) == 0) return true;
+    return false;
+}
+
 }  // namespace
+
+bool holdsLibraryPrograms(const EffectState& state) {
+    const uint32_t trios[3][3] = {
+        {state.waterProgram, state.waterVertexShader, state.waterFragmentShader},
+        {state.advectProgram, state.advectVertexShader, state.advectFragmentShader},
+        {state.addInkProgram, state.addInkVertexShader, state.addInkFragmentShader}};
+    bool any = false;
+    for (const uint32_t* trio : trios) {
+        if (trio[0] == 0) continue;
+        if (!glIsProgram(trio[0])) return false;
+        GLuint attached[3] = {};
+        GLsizei count = 0;
+        glGetAttachedShaders(trio[0], 3, &count, attached);
+        const bool same = count == 2 && ((attached[0] == trio[1] && attached[1] == trio[2]) ||
+                                         (attached[0] == trio[2] && attached[1] == trio[1]));
+        // A host that compiles and links in the library's order gets the same
+        // names: the texts tell the library's shaders apart.
+        if (!same || !isLibraryShader(trio[1]) || !isLibraryShader(trio[2])) return false;
+        any = true;
+    }
+    return any;
+}
+
+void deleteGpuObjects(EffectState& state) {
+    stopUsingAny({state.waterProgram, state.advectProgram, state.addInkProgram});
+    deleteProgram({state.waterProgram, state.waterVertexShader, state.waterFragmentShader});
+    deleteProgram({state.advectProgram, state.advectVertexShader, state.advectFragmentShader});
+    deleteProgram({state.addInkProgram, state.addInkVertexShader, state.addInkFragmentShader});
+    deleteRenderTarget(state.velocityTarget);
+    deleteRenderTarget(state.inkTarget);
+    deleteRenderTarget(state.inkScratchTarget);
+    for (uint32_t& texture : state.textures) {
+        if (texture != 0) glDeleteTextures(1, &texture);
+        texture = 0;
+    }
+    for (uint32_t* buffer : {&state.quadBuffer, &state.positionBuffer, &state.heightBuffer, &state.indexBuffer}) {
+        if (*buffer != 0) glDeleteBuffers(1, buffer);
+        *buffer = 0;
+    }
+}
 
 void buildGpuObjects(EffectState& state, bool inkEnabled) {
     ProgramNames water{state.waterProgram, state.waterVertexShader, state.waterFragmentShader};
@@ -135,4 +191,35 @@ void buildGpuObjects(EffectState& state, bool inkEnabled) {
     clearBoundFramebuffer();
     // The water draw goes to the default framebuffer also in frames without ink passes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void prepareNewContext(EffectState& state) {
+    joinSolverStep(state);
+    // Set up again in the context the library built in: what it made there
+    // would be orphaned by forgetting the names, so it is deleted. In a new
+    // context (or one that cannot be told) the names belong to a context
+    // that is gone and are only forgotten.
+    const uintptr_t context = currentGlContextIdentity();
+    if (context != 0 && context == state.context && holdsLibraryPrograms(state)) deleteGpuObjects(state);
+    state.context = context;
+    state.waterProgram = state.waterVertexShader = state.waterFragmentShader = 0;
+    state.advectProgram = state.advectVertexShader = state.advectFragmentShader = 0;
+    state.addInkProgram = state.addInkVertexShader = state.addInkFragmentShader = 0;
+    state.quadBuffer = 0;
+    state.positionBuffer = state.heightBuffer = state.indexBuffer = 0;
+    state.textures[0] = state.textures[1] = state.textures[2] = 0;
+    state.velocityTarget.framebuffer = state.velocityTarget.texture = 0;
+    state.inkTarget.framebuffer = state.inkTarget.texture = 0;
+    state.inkScratchTarget.framebuffer = state.inkScratchTarget.texture = 0;
+    // The bytes are heap memory, not a GL object: release them rather than leak.
+    std::free(state.velocityBytes);
+    state.velocityBytes = nullptr;
+
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    state.positionBuffer = buffer;
+    glGenBuffers(1, &buffer);
+    state.heightBuffer = buffer;
+    glGenBuffers(1, &buffer);
+    state.indexBuffer = buffer;
 }

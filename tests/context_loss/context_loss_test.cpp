@@ -13,6 +13,8 @@
 #endif
 
 #include "effect/bitmap_textures.h"
+#include "effect/gl_context_identity.h"
+#include "gl/gl_objects.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/jni_names.h"
@@ -164,6 +166,78 @@ TEST_F(ContextLoss, HundredRebuildsInOneContextLeakNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a rebuild lost a heap block";
 #endif
+}
+
+// A host that sets up again in the same context, for instance on every
+// surface change: each set-up deletes what the one before made, so the GL
+// object counts stay flat.
+TEST_F(ContextLoss, HundredSetUpsInOneContextLeaveTheObjectCountsFlat) {
+    JavaMesh mesh(env);
+    JNI_onTouch(env, nullptr, 40, 60, 0, 0.8f);
+    mesh.drawFrame(env);
+    mesh.drawFrame(env);
+    joinSolverStep(gEffect);
+    const GlObjectCounts objects = countGlObjects();
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        initContext();
+        JNI_onTouch(env, nullptr, 40 + cycle % 7, 60, cycle % 3 == 0 ? 0 : 2, 0.8f);
+        mesh.drawFrame(env);
+        mesh.drawFrame(env);
+    }
+    joinSolverStep(gEffect);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(countGlObjects() == objects);
+    expectNamesLive(gEffect);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a set-up lost a heap block";
+#endif
+}
+
+// A new context may come back under the identity of the destroyed one (an
+// address reused). The names the library kept then belong to the host's
+// objects of the new context: the set-up must not delete any of them.
+TEST_F(ContextLoss, ANewContextUnderTheOldIdentityKeepsTheHostsObjects) {
+    JavaMesh mesh(env);
+    mesh.drawFrame(env);
+    joinSolverStep(gEffect);
+    gl.destroy();
+    GlContext fresh;
+    ASSERT_TRUE(fresh.create(kWidth, kHeight));
+    // The host fills the new context's first names with objects of its own,
+    // made in the library's order (so its programs have the names of the
+    // library's, with shaders of the same names attached): programs with
+    // their shaders, buffers, textures, framebuffers.
+    for (int k = 0; k < 24; ++k) {
+        const GLuint vertex = compileShader(GL_VERTEX_SHADER, "attribute vec4 vertex;\n"
+                                                              "void main() { gl_Position = vertex; }\n");
+        const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, "precision mediump float;\n"
+                                                                  "void main() { gl_FragColor = vec4(1.0); }\n");
+        ASSERT_NE(linkProgram(vertex, fragment), 0u);
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGenFramebuffers(1, &name);
+        glBindFramebuffer(GL_FRAMEBUFFER, name);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GlObjectCounts hosts = countGlObjects();
+    gEffect.context = currentGlContextIdentity();  // as if the address came back
+
+    initContext();
+    GlObjectCounts expected = hosts;
+    expected.textures += 6;  // the build's three targets and the three slots
+    expected.buffers += 1;   // the quad (the mesh buffers are names until a frame)
+    expected.programs += 3;
+    expected.shaders += 6;
+    expected.framebuffers += 3;
+    EXPECT_TRUE(countGlObjects() == expected);
+    mesh.drawFrame(env);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectNamesLive(gEffect);
 }
 
 }  // namespace

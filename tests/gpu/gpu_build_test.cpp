@@ -232,18 +232,44 @@ TEST_P(HostBindings, AreLeftAsFoundUnlessTheBuildDeletesThem) {
 INSTANTIATE_TEST_SUITE_P(InkOffAndOn, HostBindings, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InkOn" : "InkOff"; });
 
-// onInitUVHBuffer forgets the names (a new context shares none with the old
-// one): the build that follows creates without deleting.
+// onInitUVHBuffer in a new context forgets the names (they belong to the old
+// context and share nothing with the new one): the build that follows
+// creates without deleting, and the old context's objects are untouched.
 TEST_F(GpuBuild, AfterANewContextTheBuildOnlyCreates) {
     initEffect(true);
+    const GlObjectCounts once = countGlObjects();
     const uint32_t oldWater = gEffect.waterProgram;
     const uint32_t oldInkTexture = gEffect.inkTarget.texture;
-    JNI_onInitUVHBuffer(env, nullptr);  // here in the same context: the old objects stay alive
+    GlContext other;
+    ASSERT_TRUE(other.create(surfaceSize, surfaceSize));
+    JNI_onInitUVHBuffer(env, nullptr);
     JNI_onInitGPU(env, nullptr);
-    EXPECT_EQ(countGlObjects(), counts(6, 2, 6, 12, 6));
+    EXPECT_EQ(countGlObjects(), once);
+    other.destroy();
+    gl.makeCurrent();
+    EXPECT_EQ(countGlObjects(), once);
     EXPECT_TRUE(glIsProgram(oldWater));
     EXPECT_TRUE(glIsTexture(oldInkTexture));
-    EXPECT_NE(gEffect.waterProgram, oldWater);
+}
+
+// onInitUVHBuffer again in the context the library built in deletes what it
+// made there before making the new mesh buffers: nothing is orphaned.
+TEST_F(GpuBuild, ASecondSetUpInTheSameContextDeletesTheFirstOnesObjects) {
+    initEffect(true);
+    TestMesh mesh;
+    drawFrame(mesh, Shading{});  // the program in use, the mesh buffers made
+    const GlObjectCounts once = countGlObjects();
+    const uint32_t oldWater = gEffect.waterProgram;
+    JNI_onInitUVHBuffer(env, nullptr);
+    EXPECT_EQ(countGlObjects(), counts(0, 0, 0, 0, 0));
+    EXPECT_FALSE(glIsProgram(oldWater));
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    JNI_onInitGPU(env, nullptr);
+    drawFrame(mesh, Shading{});
+    EXPECT_EQ(countGlObjects(), once);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 struct FailingSource {
