@@ -139,48 +139,22 @@ TEST_F(ContextLoss, NewContextMidDragDrawsAsBefore) {
     EXPECT_EQ(readPixels(0, 0, kWidth, kHeight), calm);
 }
 
-// A heap block lost by a rebuild (a grid, the velocity bytes, a program name)
-// is what LeakSanitizer reports; the heap's total is no measure here, as the
-// GL driver keeps and frees memory of deleted objects at its own pace.
-TEST_F(ContextLoss, HundredRebuildsInOneContextLeakNothing) {
+// A hundred cycles of cycle(k) in one context, each followed by a touch and
+// two frames, leave the GL object counts as they were after the first frames
+// and, where LeakSanitizer runs, no heap block lost. The heap's total is no
+// measure here, as the GL driver keeps and frees memory of deleted objects at
+// its own pace.
+template <typename Cycle>
+void expectHundredCyclesLeaveNothing(JNIEnv* env, Cycle cycle) {
     JavaMesh mesh(env);
     JNI_onTouch(env, nullptr, 40, 60, 0, 0.8f);
     for (int i = 0; i < 3; ++i) mesh.drawFrame(env);
     joinSolverStep(gEffect);
     const GlObjectCounts objects = countGlObjects();
 
-    for (int cycle = 0; cycle < 100; ++cycle) {
-        // Every other rebuild turns the surface, which swaps the ink size and
-        // changes the grid size; the last one returns to the first size.
-        const bool turned = cycle % 2 == 0;
-        JNI_onInitSetting(env, nullptr, turned ? kHeight : kWidth, turned ? kWidth : kHeight, JNI_TRUE);
-        JNI_onInitGPU(env, nullptr);
-        loadPictures();
-        JNI_onTouch(env, nullptr, 40 + cycle % 7, 60, cycle % 3 == 0 ? 0 : 2, 0.8f);
-        mesh.drawFrame(env);
-        mesh.drawFrame(env);
-    }
-    joinSolverStep(gEffect);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_TRUE(countGlObjects() == objects);
-#if defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a rebuild lost a heap block";
-#endif
-}
-
-// A host that sets up again in the same context, for instance on every
-// surface change: each set-up deletes what the one before made, so the GL
-// object counts stay flat.
-TEST_F(ContextLoss, HundredSetUpsInOneContextLeaveTheObjectCountsFlat) {
-    JavaMesh mesh(env);
-    JNI_onTouch(env, nullptr, 40, 60, 0, 0.8f);
-    mesh.drawFrame(env);
-    mesh.drawFrame(env);
-    joinSolverStep(gEffect);
-    const GlObjectCounts objects = countGlObjects();
-    for (int cycle = 0; cycle < 100; ++cycle) {
-        initContext();
-        JNI_onTouch(env, nullptr, 40 + cycle % 7, 60, cycle % 3 == 0 ? 0 : 2, 0.8f);
+    for (int k = 0; k < 100; ++k) {
+        cycle(k);
+        JNI_onTouch(env, nullptr, 40 + k % 7, 60, k % 3 == 0 ? 0 : 2, 0.8f);
         mesh.drawFrame(env);
         mesh.drawFrame(env);
     }
@@ -189,8 +163,28 @@ TEST_F(ContextLoss, HundredSetUpsInOneContextLeaveTheObjectCountsFlat) {
     EXPECT_TRUE(countGlObjects() == objects);
     expectNamesLive(gEffect);
 #if defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a set-up lost a heap block";
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a cycle lost a heap block";
 #endif
+}
+
+// Rebuilds (onInitSetting and onInitGPU): a heap block lost by one (a grid,
+// the velocity bytes, a program name) is what LeakSanitizer reports.
+TEST_F(ContextLoss, HundredRebuildsInOneContextLeakNothing) {
+    expectHundredCyclesLeaveNothing(env, [&](int k) {
+        // Every other rebuild turns the surface, which swaps the ink size and
+        // changes the grid size; the last one returns to the first size.
+        const bool turned = k % 2 == 0;
+        JNI_onInitSetting(env, nullptr, turned ? kHeight : kWidth, turned ? kWidth : kHeight, JNI_TRUE);
+        JNI_onInitGPU(env, nullptr);
+        loadPictures();
+    });
+}
+
+// A host that sets up again in the same context (onInitUVHBuffer, onInitGPU
+// and the bitmaps), for instance on every surface change: each set-up deletes
+// what the one before made, so nothing is orphaned.
+TEST_F(ContextLoss, HundredSetUpsInOneContextLeaveTheObjectCountsFlat) {
+    expectHundredCyclesLeaveNothing(env, [&](int) { initContext(); });
 }
 
 // A new context may come back under the identity of the destroyed one (an
