@@ -373,7 +373,7 @@ TEST_P(TargetsBeyondTheLimit, BuildWaterOnlyAndSayWhyOnce) {
     TestMesh mesh;
     JNI_onTouch(env, nullptr, 20, 20, 0, 1.0f);
     for (int f = 0; f < 3; ++f) drawFrame(mesh, Shading{});
-    EXPECT_FALSE(gEffect.solverThreadRunning);
+    EXPECT_FALSE(solverStepOutstanding(gEffect));
     EXPECT_EQ(gTouch.pressFrames, 0);  // no ink schedule ran
     const std::vector<uint8_t> waterOnly = readPixels(0, 0, surfaceSize, surfaceSize);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
