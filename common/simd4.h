@@ -1,5 +1,7 @@
 // Four-lane float and int vectors for the grid kernels.
-// GCC/Clang vector extensions: SSE2 on x86-64 with default flags, NEON on arm64,
+// GCC/Clang vector extensions: SSE2 on x86-64 with default flags, NEON on arm64
+// and on 32-bit ARM (whose NEON float arithmetic flushes subnormals, so GCC
+// lowers the float lanes to VFP instructions there and the bits stay IEEE),
 // WebAssembly SIMD with -msimd128.
 // Kernels are built with -ffp-contract=off so that a SIMD body and its scalar twin
 // give bit-identical results where they perform the same operations in the same order.
@@ -116,6 +118,13 @@ inline i32x4 multiplyAddPairs(i16x8 a, i16x8 b) {
     const int16x8_t x = reinterpret_cast<int16x8_t>(a), y = reinterpret_cast<int16x8_t>(b);
     return reinterpret_cast<i32x4>(
         vpaddq_s32(vmull_s16(vget_low_s16(x), vget_low_s16(y)), vmull_high_s16(x, y)));
+#elif defined(__ARM_NEON)
+    // 32-bit ARM has no four-lane pairwise add: two two-lane ones (wrapping alike).
+    const int16x8_t x = reinterpret_cast<int16x8_t>(a), y = reinterpret_cast<int16x8_t>(b);
+    const int32x4_t low = vmull_s16(vget_low_s16(x), vget_low_s16(y));
+    const int32x4_t high = vmull_s16(vget_high_s16(x), vget_high_s16(y));
+    return reinterpret_cast<i32x4>(vcombine_s32(vpadd_s32(vget_low_s32(low), vget_high_s32(low)),
+                                                vpadd_s32(vget_low_s32(high), vget_high_s32(high))));
 #elif defined(__wasm_simd128__)
     return reinterpret_cast<i32x4>(wasm_i32x4_dot_i16x8(reinterpret_cast<v128_t>(a), reinterpret_cast<v128_t>(b)));
 #else

@@ -200,13 +200,9 @@ void fillMesh(MeshArrays& mesh, const MeshLayout& layout) {
                   layout.numDetailsHeight);
 }
 
-// One vertex per water cell where the library's index list triangulates a
-// grid of unequal counts; otherwise equal counts, the heights resampled.
 void buildMesh(const PreviewOptions& o, MeshArrays& mesh) {
     mesh.grid = chooseWaterGrid(o.width, o.height);
-    fillMesh(mesh, chooseMeshLayout(o.width, o.height, mesh.grid, false));
-    if (!indicesJoinNeighbours(mesh.indices.data(), mesh.layout.indexCount(), mesh.layout))
-        fillMesh(mesh, chooseMeshLayout(o.width, o.height, mesh.grid, true));
+    fillMesh(mesh, chooseMeshLayout(o.width, o.height, mesh.grid));
 }
 
 void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,

@@ -108,11 +108,9 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     // Model units of the mesh's shorter side: the shader's view ray starts 30
     // units in front of the mesh, so a small mesh is seen almost straight on.
     static final double MESH_UNITS_SHORT_SIDE = 10.0;
-    // Equal vertex counts along both sides (the heights resampled), at most
-    // 256, or one vertex per water cell (fewer past 65536 vertices).
-    static final boolean EQUAL_MESH_COUNTS = true;
-    static final int MAX_EQUAL_COUNT = 256;
-    static final int MAX_VERTICES = 65536;  // all reachable by 16-bit indices
+    // One vertex per water cell, fewer in the same proportions past this many,
+    // so that the 16-bit indices reach every vertex.
+    static final int MAX_VERTICES = 65536;
     // A bound on the grid's longer side for surfaces of extreme shape (beyond
     // about 1 : 490); the preview's surfaces (at most 1 : 256) never reach it.
     static final int MAX_CELLS_ALONG = 1 << 15;
@@ -385,7 +383,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             velocities = new float[grid.cellCount()];
             heights = new float[grid.cellCount()];
         }
-        MeshLayout newMesh = chooseMeshLayout(width, height, grid, EQUAL_MESH_COUNTS);
+        MeshLayout newMesh = chooseMeshLayout(width, height, grid);
         if (mesh == null || !newMesh.sameAs(mesh)) {
             mesh = newMesh;
             positions = new float[3 * mesh.vertexCount()];
@@ -484,14 +482,11 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         return new WaterGrid(cellsAlong(width, shortSide), cellsAlong(height, shortSide));
     }
 
-    static MeshLayout chooseMeshLayout(int width, int height, WaterGrid grid, boolean equalCounts) {
+    /** The mesh's counts follow the surface's shape: one vertex per water cell, fewer past MAX_VERTICES. */
+    static MeshLayout chooseMeshLayout(int width, int height, WaterGrid grid) {
         int shortSide = Math.max(1, Math.min(width, height));
         int meshSizeWidth = Math.max(1, (int) Math.round(MESH_UNITS_SHORT_SIDE * width / shortSide));
         int meshSizeHeight = Math.max(1, (int) Math.round(MESH_UNITS_SHORT_SIDE * height / shortSide));
-        if (equalCounts) {
-            int count = Math.min(MAX_EQUAL_COUNT, Math.max(grid.columns, grid.rows));
-            return new MeshLayout(count, count, meshSizeWidth, meshSizeHeight);
-        }
         int across = grid.columns, down = grid.rows;
         double points = (double) grid.columns * grid.rows;
         if (points > MAX_VERTICES) {

@@ -86,8 +86,7 @@ public final class ParityChecks {
                         "--ink", "off", "--out", out.getPath()));
                 WaterShape previews = PreviewProgram.waterShape(summary);
                 WaterGrid grid = TidegleamRenderer.chooseWaterGrid(s[0], s[1]);
-                MeshLayout mesh = TidegleamRenderer.chooseMeshLayout(s[0], s[1], grid,
-                        TidegleamRenderer.EQUAL_MESH_COUNTS);
+                MeshLayout mesh = TidegleamRenderer.chooseMeshLayout(s[0], s[1], grid);
                 WaterShape renderers = new WaterShape(grid.columns, grid.rows, mesh.numDetailsWidth,
                         mesh.numDetailsHeight, mesh.meshSizeWidth, mesh.meshSizeHeight);
                 expect(previews.equals(renderers),

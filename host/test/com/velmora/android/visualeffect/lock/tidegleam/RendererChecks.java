@@ -343,7 +343,7 @@ final class RendererChecks {
                     }
                     if (drawn) {
                         MeshLayout want = TidegleamRenderer.chooseMeshLayout(w, h,
-                                TidegleamRenderer.chooseWaterGrid(w, h), TidegleamRenderer.EQUAL_MESH_COUNTS);
+                                TidegleamRenderer.chooseWaterGrid(w, h));
                         expect(renderer.meshLayout().sameAs(want), w + " x " + h + ": the mesh of that shape");
                     }
                 }
