@@ -1,5 +1,8 @@
 // Four-lane float and int vectors for the grid kernels.
-// GCC/Clang vector extensions: SSE2 on x86-64 with default flags, NEON on arm64.
+// GCC/Clang vector extensions: SSE2 on x86-64 with default flags, NEON on arm64
+// and on 32-bit ARM (whose NEON float arithmetic flushes subnormals, so GCC
+// lowers the float lanes to VFP instructions there and the bits stay IEEE),
+// WebAssembly SIMD with -msimd128.
 // Kernels are built with -ffp-contract=off so that a SIMD body and its scalar twin
 // give bit-identical results where they perform the same operations in the same order.
 #pragma once
@@ -11,6 +14,8 @@
 #include <emmintrin.h>
 #elif defined(__ARM_NEON) || defined(__aarch64__)
 #include <arm_neon.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace simd {
@@ -51,10 +56,15 @@ inline f32x4 abs(f32x4 v) { return reinterpret_cast<f32x4>(reinterpret_cast<i32x
 
 // min/max with the scalar semantics "a < b ? a : b" lane by lane. SSE's
 // minps / maxps are exactly that (the second operand on NaN or equal lanes);
-// NEON's fmin / fmax are not, so other targets select.
+// NEON's fmin / fmax are not, so other targets select. WebAssembly's pmin /
+// pmax take "b < a ? b : a" and "a < b ? b : a": min and max with the
+// operands swapped.
 #if defined(__SSE2__)
 inline f32x4 min(f32x4 a, f32x4 b) { return reinterpret_cast<f32x4>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b))); }
 inline f32x4 max(f32x4 a, f32x4 b) { return reinterpret_cast<f32x4>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b))); }
+#elif defined(__wasm_simd128__)
+inline f32x4 min(f32x4 a, f32x4 b) { return reinterpret_cast<f32x4>(wasm_f32x4_pmin(reinterpret_cast<v128_t>(b), reinterpret_cast<v128_t>(a))); }
+inline f32x4 max(f32x4 a, f32x4 b) { return reinterpret_cast<f32x4>(wasm_f32x4_pmax(reinterpret_cast<v128_t>(b), reinterpret_cast<v128_t>(a))); }
 #else
 inline f32x4 min(f32x4 a, f32x4 b) { return select(a < b, a, b); }
 inline f32x4 max(f32x4 a, f32x4 b) { return select(a > b, a, b); }
@@ -74,10 +84,13 @@ inline u16x8 narrowTo16(i32x4 a, i32x4 b) {
     return __builtin_convertvector(both, u16x8);
 }
 // The lanes of a, then of b, as 16-bit lanes, for lanes within -32768 ... 32767:
-// one packssdw on SSE2 (which saturates other values; elsewhere they wrap).
+// one packssdw on SSE2, one narrow on WebAssembly (both saturate other
+// values; elsewhere they wrap).
 inline u16x8 narrowSmallTo16(i32x4 a, i32x4 b) {
 #if defined(__SSE2__)
     return reinterpret_cast<u16x8>(_mm_packs_epi32(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+#elif defined(__wasm_simd128__)
+    return reinterpret_cast<u16x8>(wasm_i16x8_narrow_i32x4(reinterpret_cast<v128_t>(a), reinterpret_cast<v128_t>(b)));
 #else
     return narrowTo16(a, b);
 #endif
@@ -96,7 +109,8 @@ inline i16x8 max(i16x8 a, i16x8 b) {
 #endif
 }
 // a[2k] * b[2k] + a[2k + 1] * b[2k + 1] in 32-bit lane k (pmaddwd; on NEON
-// two widening multiplies and a pairwise add).
+// two widening multiplies and a pairwise add; WebAssembly's dot product, which
+// wraps as pmaddwd does).
 inline i32x4 multiplyAddPairs(i16x8 a, i16x8 b) {
 #if defined(__SSE2__)
     return reinterpret_cast<i32x4>(_mm_madd_epi16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
@@ -104,6 +118,15 @@ inline i32x4 multiplyAddPairs(i16x8 a, i16x8 b) {
     const int16x8_t x = reinterpret_cast<int16x8_t>(a), y = reinterpret_cast<int16x8_t>(b);
     return reinterpret_cast<i32x4>(
         vpaddq_s32(vmull_s16(vget_low_s16(x), vget_low_s16(y)), vmull_high_s16(x, y)));
+#elif defined(__ARM_NEON)
+    // 32-bit ARM has no four-lane pairwise add: two two-lane ones (wrapping alike).
+    const int16x8_t x = reinterpret_cast<int16x8_t>(a), y = reinterpret_cast<int16x8_t>(b);
+    const int32x4_t low = vmull_s16(vget_low_s16(x), vget_low_s16(y));
+    const int32x4_t high = vmull_s16(vget_high_s16(x), vget_high_s16(y));
+    return reinterpret_cast<i32x4>(vcombine_s32(vpadd_s32(vget_low_s32(low), vget_high_s32(low)),
+                                                vpadd_s32(vget_low_s32(high), vget_high_s32(high))));
+#elif defined(__wasm_simd128__)
+    return reinterpret_cast<i32x4>(wasm_i32x4_dot_i16x8(reinterpret_cast<v128_t>(a), reinterpret_cast<v128_t>(b)));
 #else
     i32x4 r;
     for (int k = 0; k < 4; ++k)  // wraps as pmaddwd does where both products are 2^30
@@ -176,13 +199,16 @@ inline f32x4 loadTwoCells(const float* p, const float* q) {
     return reinterpret_cast<f32x4>(f64x2{a, b});
 }
 
-// Exact IEEE square root in every lane (sqrtps / fsqrt), bit-identical to sqrtf.
+// Exact IEEE square root in every lane (sqrtps / fsqrt / f32x4.sqrt),
+// bit-identical to sqrtf.
 inline f32x4 sqrt(f32x4 v) {
 #if defined(__SSE2__)
     __m128 r = _mm_sqrt_ps(reinterpret_cast<__m128>(v));
     return reinterpret_cast<f32x4>(r);
 #elif defined(__aarch64__)
     return reinterpret_cast<f32x4>(vsqrtq_f32(reinterpret_cast<float32x4_t>(v)));
+#elif defined(__wasm_simd128__)
+    return reinterpret_cast<f32x4>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(v)));
 #else
     return f32x4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]),
                  __builtin_sqrtf(v[3])};

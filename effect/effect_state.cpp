@@ -59,8 +59,8 @@ void startSolverStep(EffectState& state, const TouchState& touch) {
 void applyInkDefaults(EffectState& state, int32_t width, int32_t height) {
     // A negative size would reach the grid allocations as a negative or
     // overflowing byte count.
-    state.gridWidth = std::max(width, 0) / 12;
-    state.gridHeight = std::max(height, 0) / 12;
+    state.gridWidth = std::max(width, 0) / surfacePixelsPerCell;
+    state.gridHeight = std::max(height, 0) / surfacePixelsPerCell;
     if (width > height) {
         state.inkWidth = 512;
         state.inkHeight = 256;

@@ -47,6 +47,9 @@ struct EffectState : SolverState, GpuObjects {
     float inkIntensity = 0;
     int32_t dragMode = 0;
     int32_t edgeMargin = 0;
+    // The last build had ink on but its targets were beyond the GL's texture
+    // limit: frames draw water only.
+    bool inkBeyondTextureLimit = false;
 
     // Current and previous point of the last add-ink call, pixels, y up.
     Vec2 addInkCurrent{};
@@ -79,6 +82,9 @@ constexpr int32_t actionCancel = 3;
 constexpr int32_t gestureIdle = 0;
 constexpr int32_t gesturePressing = 1;
 constexpr int32_t gestureDragging = 2;
+
+// Surface pixels per solver cell, each way.
+constexpr int32_t surfacePixelsPerCell = 12;
 
 // Gesture constants.
 constexpr int32_t pressSinkFrames = 5;

@@ -1,6 +1,9 @@
 // One frame: viewport, ink schedule (ink on), the water draw. A mesh that is
 // not drawable (see isDrawable) skips only the draw: with ink on the ink still
-// advances one step, as the host's frame clock expects.
+// advances one step, as the host's frame clock expects, and the frame still
+// ends with the surface's viewport and the water program in use. After a build whose
+// ink targets the GL could not hold (inkBeyondTextureLimit) a frame with ink
+// on is drawn as one with ink off.
 #pragma once
 
 #include "gl/water_renderer.h"

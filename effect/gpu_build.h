@@ -1,5 +1,6 @@
-// The GPU build behind onInitGPU: shaders, programs, render targets, the quad
-// buffer, the fluid program names and the solver buffers.
+// The GL objects of a context: the set-up of a context behind onInitUVHBuffer
+// and the GPU build behind onInitGPU (shaders, programs, render targets, the
+// quad buffer, the fluid program names and the solver buffers).
 #pragma once
 
 #include "effect/effect_state.h"
@@ -10,4 +11,34 @@
 // quad buffer. Names that are nonzero are deleted first, so a rebuild in the
 // same context replaces rather than leaks; after onInitUVHBuffer every name is
 // 0 and the build only creates. The caller has joined any solver step.
+//
+// The host's bindings: its current program stays in use unless it is one the
+// build deletes (then none is), its array-buffer binding stays as found
+// (none, if it was the quad buffer deleted). With ink on the build sets the
+// blend function, the ink targets' viewport and framebuffer 0.
+//
+// With ink on, ink targets or a velocity target beyond the context's texture
+// limit make a water-only build (as with ink off, logged once) and set
+// inkBeyondTextureLimit, so that frames draw water only. Otherwise the solver
+// grid, and with it the velocity target, is bounded to maxTextureSize() / 12
+// cells each way (only a surface wider or higher than the limit is affected).
 void buildGpuObjects(EffectState& state, bool inkEnabled);
+
+// True when the state's programs, as far as it has any, are live programs of
+// the current context with exactly their recorded shaders attached, and those
+// hold the library's shader texts: a context made after the library's was
+// destroyed may come back under the same identity, and the names then belong
+// to the host. False without a program.
+bool holdsLibraryPrograms(const EffectState& state);
+
+// Deletes every GL object the library made in the current context (programs
+// and shaders, the three render targets, the texture slots, the quad buffer,
+// the mesh buffers) and zeroes the names. A library program in use leaves use
+// first; the host's program stays in use.
+void deleteGpuObjects(EffectState& state);
+
+// Forgets every GL name of the previous context (deleting nothing) and makes
+// the three mesh buffers in the current one. Called again in the context the
+// library built in (same context identity, its programs still there), it
+// first deletes what the library made there (deleteGpuObjects).
+void prepareNewContext(EffectState& state);

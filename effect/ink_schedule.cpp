@@ -1,5 +1,8 @@
 #include "effect/ink_schedule.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "effect/ink_step.h"
 #include "effect/touch_gestures.h"
 
@@ -69,6 +72,12 @@ void runDragFrame(EffectState& state, TouchState& touch, const float color[3]) {
     touch.dragFrames += 1;
 }
 
+// A host channel as the tint can take it: outside [0, 1] (at -0.05 and below,
+// or NaN or infinite) the shader's ink_color turns infinite or NaN, or its
+// divisor reaches zero, and the whole screen loses that channel. A channel
+// that is not finite counts as 0.
+float inkChannel(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
+
 }  // namespace
 
 void runInkSchedule(EffectState& state, TouchState& touch, float inkRed, float inkGreen,
@@ -80,8 +89,9 @@ void runInkSchedule(EffectState& state, TouchState& touch, float inkRed, float i
     state.backwardStepSize = 1.0f;
     state.timeStep = 0.25f;
 
-    const float color[3] = {static_cast<float>(inkRed + 0.05), static_cast<float>(inkGreen + 0.05),
-                            static_cast<float>(inkBlue + 0.05)};
+    const float color[3] = {static_cast<float>(inkChannel(inkRed) + 0.05),
+                            static_cast<float>(inkChannel(inkGreen) + 0.05),
+                            static_cast<float>(inkChannel(inkBlue) + 0.05)};
     if (touch.gestureState == gesturePressing) {
         runPressFrame(state, touch, color);
     } else if (touch.gestureState == gestureDragging) {

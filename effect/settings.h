@@ -1,5 +1,6 @@
 // Set-up and reset of the effect state: the cores of onInitSetting,
-// onInitUVHBuffer, clearInkValue and getClearInkValue. Each joins an
+// clearInkValue and getClearInkValue (onInitUVHBuffer's is prepareNewContext
+// of the GPU build). Each joins an
 // outstanding solver step first, so it never overlaps a running step.
 #pragma once
 
@@ -10,10 +11,6 @@
 // as 0 for the derived grid sizes (the surface values are kept as given).
 void applySettings(EffectState& state, TouchState& touch, int32_t width, int32_t height,
                    bool inkEnabled);
-
-// Forgets every GL name of the previous context (deleting nothing) and makes
-// the three mesh buffers in the current one.
-void prepareNewContext(EffectState& state);
 
 // Wipes the ink on the next advection and ends the gesture.
 void clearInk(EffectState& state, TouchState& touch);

@@ -2,6 +2,17 @@
 // targets.
 #include "gl/gl_objects.h"
 
+int32_t maxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+bool fitsTextureLimit(int64_t width, int64_t height) {
+    const int64_t limit = maxTextureSize();
+    return width <= limit && height <= limit;
+}
+
 void clearBoundFramebuffer() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -24,3 +24,11 @@ void deleteRenderTarget(RenderTarget& target);
 
 // Clears the bound framebuffer to transparent black.
 void clearBoundFramebuffer();
+
+// GL_MAX_TEXTURE_SIZE of the current context: the widest and highest texture,
+// and so render target, it holds. Read at every call (a new context may differ).
+int32_t maxTextureSize();
+
+// True when a width x height texture is within maxTextureSize() both ways.
+// Sizes come in 64 bits so that a caller's product or sum cannot wrap first.
+bool fitsTextureLimit(int64_t width, int64_t height);

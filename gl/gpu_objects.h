@@ -30,4 +30,8 @@ struct GpuObjects {
     uint32_t positionBuffer = 0;
     uint32_t heightBuffer = 0;
     uint32_t indexBuffer = 0;
+
+    // Identity of the context these names belong to (see
+    // currentGlContextIdentity); 0 when it is not known.
+    uintptr_t context = 0;
 };

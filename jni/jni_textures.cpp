@@ -19,6 +19,14 @@ bool isUploadable(const AndroidBitmapInfo& info) {
     return info.stride >= info.width * 4;
 }
 
+// A bitmap beyond the texture limit, or one GL refuses, is a bad parameter for
+// this device; GL without memory for it an allocation failure. The slot keeps
+// its texture either way.
+int uploadErrorCode(TextureUpload upload) {
+    return upload == TextureUpload::outOfMemory ? ANDROID_BITMAP_RESULT_ALLOCATION_FAILED
+                                                : ANDROID_BITMAP_RESULT_BAD_PARAMETER;
+}
+
 }  // namespace
 
 TIDEGLEAM_JNI(jint, LoadTextures)(JNIEnv* env, jclass, jobject bitmap, jint index) {
@@ -36,7 +44,9 @@ TIDEGLEAM_JNI(jint, LoadTextures)(JNIEnv* env, jclass, jobject bitmap, jint inde
         AndroidBitmap_unlockPixels(env, bitmap);
         return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
     }
-    uploadTexture(gEffect, index, static_cast<const uint8_t*>(pixels), static_cast<int32_t>(info.width),
-                  static_cast<int32_t>(info.height), static_cast<int32_t>(info.stride));
-    return AndroidBitmap_unlockPixels(env, bitmap);
+    const TextureUpload upload =
+        uploadTexture(gEffect, index, static_cast<const uint8_t*>(pixels), static_cast<int32_t>(info.width),
+                      static_cast<int32_t>(info.height), static_cast<int32_t>(info.stride));
+    const int unlocked = AndroidBitmap_unlockPixels(env, bitmap);
+    return upload == TextureUpload::loaded ? unlocked : uploadErrorCode(upload);
 }

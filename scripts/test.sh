@@ -2,8 +2,9 @@
 # The whole test suite: installs what is missing, builds, and runs the unit
 # tests, the Java host test, and the unit tests again under AddressSanitizer
 # with UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer,
-# the CPU suites built for arm64 and run under qemu-aarch64, the libFuzzer
-# targets for about 30 seconds each, and the browser page in headless chromium.
+# the CPU suites built for arm64 and for 32-bit ARM and run under qemu, the
+# CPU suites built as WebAssembly and run under node, the libFuzzer targets
+# for about 30 seconds each, and the browser page in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -52,5 +53,14 @@ run_build build-asan -DTIDEGLEAM_SANITIZE=address,undefined,float-cast-overflow 
 run_build build-tsan -DTIDEGLEAM_SANITIZE=thread -DTIDEGLEAM_BENCHMARKS=OFF
 run_build build-arm64 --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DTIDEGLEAM_CPU_ONLY=ON \
   -DTIDEGLEAM_BENCHMARKS=OFF
+run_build build-armhf --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake -DTIDEGLEAM_CPU_ONLY=ON \
+  -DTIDEGLEAM_BENCHMARKS=OFF
+# The library itself for 32-bit ARM: linked (with no undefined symbol), not run.
+echo "== build-armhf-library" >&2
+cmake -S . -B build-armhf-library -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake \
+  -DTIDEGLEAM_TESTS=OFF -DTIDEGLEAM_BENCHMARKS=OFF >/dev/null
+cmake --build build-armhf-library -j "$jobs" --target velmoraTidegleam
+run_build build-wasm --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+  -DTIDEGLEAM_CPU_ONLY=ON -DTIDEGLEAM_BENCHMARKS=OFF
 run_fuzz
 bash scripts/web_test.sh

@@ -6,7 +6,9 @@
 
 // Fills positions (3 floats per vertex, column by column) for vertexCount
 // vertices and the triangle index list, 6 * (numDetailsWidth - 1) *
-// (numDetailsHeight - 1) entries (each value modulo 65536).
+// (numDetailsHeight - 1) entries (each value modulo 65536), two
+// counter-clockwise triangles per grid square in that same vertex order, so
+// that any pair of counts triangulates the grid.
 // Requires both counts >= 2 and arrays of those lengths.
 void initWaterMesh(float* positions, uint16_t* indices, int32_t vertexCount, int32_t meshSizeWidth,
                    int32_t meshSizeHeight, int32_t numDetailsWidth, int32_t numDetailsHeight);

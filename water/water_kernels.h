@@ -45,14 +45,16 @@ inline void writeVertex(float* positions, int32_t v, int32_t numDetailsHeight, M
     p[2] = 0.0f;
 }
 
-// The two counter-clockwise triangles of grid square (a, b), 1 <= a < width,
-// 1 <= b < height: P, Q, R, P, R, S, each modulo 65536 (unsigned arithmetic
-// wraps; only the low 16 bits are kept).
-inline void writeSquareIndices(uint16_t* out, uint32_t a, uint32_t b, uint32_t numDetailsWidth) {
-    uint32_t p = (b - 1) * numDetailsWidth + (a - 1);
-    uint32_t q = (b - 1) * numDetailsWidth + a;
-    uint32_t r = b * numDetailsWidth + a;
-    uint32_t s = b * numDetailsWidth + (a - 1);
+// The two counter-clockwise triangles of grid square (a, b), 1 <= a < rows,
+// 1 <= b < columns, in the vertex order's own layout (vertex b x rows + a is
+// column b, row a): P, Q, R, P, R, S, each modulo 65536 (unsigned arithmetic
+// wraps; only the low 16 bits are kept). With equal counts these are the
+// values of the documented formula, which numbers points b x numDetailsWidth + a.
+inline void writeSquareIndices(uint16_t* out, uint32_t a, uint32_t b, uint32_t rows) {
+    uint32_t p = (b - 1) * rows + (a - 1);
+    uint32_t q = (b - 1) * rows + a;
+    uint32_t r = b * rows + a;
+    uint32_t s = b * rows + (a - 1);
     out[0] = static_cast<uint16_t>(p);
     out[1] = static_cast<uint16_t>(q);
     out[2] = static_cast<uint16_t>(r);

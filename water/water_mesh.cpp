@@ -65,32 +65,32 @@ void writeVerticesSimd(float* positions, int32_t vertexCount, int32_t numDetails
     }
 }
 
-// Two adjacent squares (b, b + 1) of one column step a share R = b x width + a:
+// Two adjacent squares (b, b + 1) of one row step a share R = b x rows + a:
 // their twelve entries are R minus a fixed pattern of offsets, in 16-bit lanes
 // (wrapping modulo 65536). Two such pairs, b to b + 3, fill three whole vectors.
 void writeIndicesSimd(uint16_t* indices, int32_t numDetailsWidth, int32_t numDetailsHeight) {
-    const uint32_t width = static_cast<uint32_t>(numDetailsWidth);
-    const uint16_t w = static_cast<uint16_t>(width);
+    const uint32_t rows = static_cast<uint32_t>(numDetailsHeight);
+    const uint16_t h = static_cast<uint16_t>(rows);
     auto u16 = [](uint32_t v) { return static_cast<uint16_t>(v); };
-    // Square b: R-(w+1), R-w, R, R-(w+1), R, R-1; square b+1 (R + w): R-1, R, R+w,
-    // R-1, R+w, R+w-1; squares b+2 and b+3 the same pair 2w further on.
-    const u16x8 offsets0{u16(w + 1), w, 0, u16(w + 1), 0, 1, 1, 0};
-    const u16x8 offsets1{u16(-w), 1, u16(-w), u16(1 - w), u16(1 - w), u16(-w), u16(-2 * w), u16(1 - w)};
-    const u16x8 offsets2{u16(-2 * w), u16(1 - 2 * w), u16(1 - 2 * w), u16(-2 * w),
-                         u16(-3 * w), u16(1 - 2 * w), u16(-3 * w),    u16(1 - 3 * w)};
-    const uint32_t squares = static_cast<uint32_t>(numDetailsHeight - 1);
+    // Square b: R-(h+1), R-h, R, R-(h+1), R, R-1; square b+1 (R + h): R-1, R, R+h,
+    // R-1, R+h, R+h-1; squares b+2 and b+3 the same pair 2h further on.
+    const u16x8 offsets0{u16(h + 1), h, 0, u16(h + 1), 0, 1, 1, 0};
+    const u16x8 offsets1{u16(-h), 1, u16(-h), u16(1 - h), u16(1 - h), u16(-h), u16(-2 * h), u16(1 - h)};
+    const u16x8 offsets2{u16(-2 * h), u16(1 - 2 * h), u16(1 - 2 * h), u16(-2 * h),
+                         u16(-3 * h), u16(1 - 2 * h), u16(-3 * h),    u16(1 - 3 * h)};
+    const uint32_t squares = static_cast<uint32_t>(numDetailsWidth - 1);
     uint16_t* out = indices;
-    for (uint32_t a = 1; a < width; ++a) {
+    for (uint32_t a = 1; a < rows; ++a) {
         uint32_t b = 1;
         for (; b + 3 <= squares; b += 4) {
-            u16x8 r = simd::splat(u16(b * width + a));
+            u16x8 r = simd::splat(u16(b * rows + a));
             simd::store(out, r - offsets0);
             simd::store(out + 8, r - offsets1);
             simd::store(out + 16, r - offsets2);
             out += 24;
         }
         for (; b <= squares; ++b) {
-            writeSquareIndices(out, a, b, width);
+            writeSquareIndices(out, a, b, rows);
             out += 6;
         }
     }

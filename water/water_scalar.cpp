@@ -10,10 +10,10 @@ void writeVerticesScalar(float* positions, int32_t vertexCount, int32_t numDetai
 
 void writeIndicesScalar(uint16_t* indices, int32_t numDetailsWidth, int32_t numDetailsHeight) {
     uint16_t* out = indices;
-    for (int32_t a = 1; a < numDetailsWidth; ++a) {
-        for (int32_t b = 1; b < numDetailsHeight; ++b) {
+    for (int32_t a = 1; a < numDetailsHeight; ++a) {
+        for (int32_t b = 1; b < numDetailsWidth; ++b) {
             writeSquareIndices(out, static_cast<uint32_t>(a), static_cast<uint32_t>(b),
-                               static_cast<uint32_t>(numDetailsWidth));
+                               static_cast<uint32_t>(numDetailsHeight));
             out += 6;
         }
     }

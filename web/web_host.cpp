@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effect/gpu_build.h"
+#include "effect/bitmap_textures.h"
 #include "effect/effect_state.h"
 #include "effect/frame_driver.h"
 #include "effect/settings.h"
@@ -30,7 +31,6 @@ struct Page {
     bool contextLost = false;
     PreviewOptions options;  // the page's settings, as the preview's command line gives them
     SlotPictures pictures;
-    std::string pictureName;  // the user's picture, "" for the generated lake
     MeshArrays mesh;
     WaterGrids grids{GridSize{0, 0}};
     FingerOnWater finger;
@@ -141,11 +141,16 @@ EMSCRIPTEN_KEEPALIVE const char* webSetPicture(const uint8_t* rgba, int width, i
     }
     Image picture(width, height);
     std::memcpy(picture.rgba.data(), rgba, picture.rgba.size());
+    if (!page.contextLost) {
+        // A refused upload leaves the slot's texture, so the page keeps that picture.
+        for (int32_t slot : {1, 2})
+            if (uploadTexture(gEffect, slot, picture.rgba.data(), width, height, width * 4) !=
+                TextureUpload::loaded)
+                return handOut(std::string(name) + ": the GL cannot take this picture");
+    }
     page.pictures.background = picture;
     page.pictures.alternate = std::move(picture);
-    page.pictureName = name;
     page.options.backgroundPath = name;
-    if (!page.contextLost) uploadSlotPictures(gEffect, page.pictures);
     return handOut("");
 }
 

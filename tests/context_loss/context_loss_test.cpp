@@ -13,6 +13,8 @@
 #endif
 
 #include "effect/bitmap_textures.h"
+#include "effect/gl_context_identity.h"
+#include "gl/gl_objects.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/jni_names.h"
@@ -137,33 +139,99 @@ TEST_F(ContextLoss, NewContextMidDragDrawsAsBefore) {
     EXPECT_EQ(readPixels(0, 0, kWidth, kHeight), calm);
 }
 
-// A heap block lost by a rebuild (a grid, the velocity bytes, a program name)
-// is what LeakSanitizer reports; the heap's total is no measure here, as the
-// GL driver keeps and frees memory of deleted objects at its own pace.
-TEST_F(ContextLoss, HundredRebuildsInOneContextLeakNothing) {
+// A hundred cycles of cycle(k) in one context, each followed by a touch and
+// two frames, leave the GL object counts as they were after the first frames
+// and, where LeakSanitizer runs, no heap block lost. The heap's total is no
+// measure here, as the GL driver keeps and frees memory of deleted objects at
+// its own pace.
+template <typename Cycle>
+void expectHundredCyclesLeaveNothing(JNIEnv* env, Cycle cycle) {
     JavaMesh mesh(env);
     JNI_onTouch(env, nullptr, 40, 60, 0, 0.8f);
     for (int i = 0; i < 3; ++i) mesh.drawFrame(env);
     joinSolverStep(gEffect);
     const GlObjectCounts objects = countGlObjects();
 
-    for (int cycle = 0; cycle < 100; ++cycle) {
-        // Every other rebuild turns the surface, which swaps the ink size and
-        // changes the grid size; the last one returns to the first size.
-        const bool turned = cycle % 2 == 0;
-        JNI_onInitSetting(env, nullptr, turned ? kHeight : kWidth, turned ? kWidth : kHeight, JNI_TRUE);
-        JNI_onInitGPU(env, nullptr);
-        loadPictures();
-        JNI_onTouch(env, nullptr, 40 + cycle % 7, 60, cycle % 3 == 0 ? 0 : 2, 0.8f);
+    for (int k = 0; k < 100; ++k) {
+        cycle(k);
+        JNI_onTouch(env, nullptr, 40 + k % 7, 60, k % 3 == 0 ? 0 : 2, 0.8f);
         mesh.drawFrame(env);
         mesh.drawFrame(env);
     }
     joinSolverStep(gEffect);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_TRUE(countGlObjects() == objects);
+    expectNamesLive(gEffect);
 #if defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a rebuild lost a heap block";
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a cycle lost a heap block";
 #endif
+}
+
+// Rebuilds (onInitSetting and onInitGPU): a heap block lost by one (a grid,
+// the velocity bytes, a program name) is what LeakSanitizer reports.
+TEST_F(ContextLoss, HundredRebuildsInOneContextLeakNothing) {
+    expectHundredCyclesLeaveNothing(env, [&](int k) {
+        // Every other rebuild turns the surface, which swaps the ink size and
+        // changes the grid size; the last one returns to the first size.
+        const bool turned = k % 2 == 0;
+        JNI_onInitSetting(env, nullptr, turned ? kHeight : kWidth, turned ? kWidth : kHeight, JNI_TRUE);
+        JNI_onInitGPU(env, nullptr);
+        loadPictures();
+    });
+}
+
+// A host that sets up again in the same context (onInitUVHBuffer, onInitGPU
+// and the bitmaps), for instance on every surface change: each set-up deletes
+// what the one before made, so nothing is orphaned.
+TEST_F(ContextLoss, HundredSetUpsInOneContextLeaveTheObjectCountsFlat) {
+    expectHundredCyclesLeaveNothing(env, [&](int) { initContext(); });
+}
+
+// A new context may come back under the identity of the destroyed one (an
+// address reused). The names the library kept then belong to the host's
+// objects of the new context: the set-up must not delete any of them.
+TEST_F(ContextLoss, ANewContextUnderTheOldIdentityKeepsTheHostsObjects) {
+    JavaMesh mesh(env);
+    mesh.drawFrame(env);
+    joinSolverStep(gEffect);
+    gl.destroy();
+    GlContext fresh;
+    ASSERT_TRUE(fresh.create(kWidth, kHeight));
+    // The host fills the new context's first names with objects of its own,
+    // made in the library's order (so its programs have the names of the
+    // library's, with shaders of the same names attached): programs with
+    // their shaders, buffers, textures, framebuffers.
+    for (int k = 0; k < 24; ++k) {
+        const GLuint vertex = compileShader(GL_VERTEX_SHADER, "attribute vec4 vertex;\n"
+                                                              "void main() { gl_Position = vertex; }\n");
+        const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, "precision mediump float;\n"
+                                                                  "void main() { gl_FragColor = vec4(1.0); }\n");
+        ASSERT_NE(linkProgram(vertex, fragment), 0u);
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGenFramebuffers(1, &name);
+        glBindFramebuffer(GL_FRAMEBUFFER, name);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GlObjectCounts hosts = countGlObjects();
+    gEffect.context = currentGlContextIdentity();  // as if the address came back
+
+    initContext();
+    GlObjectCounts expected = hosts;
+    expected.textures += 6;  // the build's three targets and the three slots
+    expected.buffers += 1;   // the quad (the mesh buffers are names until a frame)
+    expected.programs += 3;
+    expected.shaders += 6;
+    expected.framebuffers += 3;
+    EXPECT_TRUE(countGlObjects() == expected);
+    mesh.drawFrame(env);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectNamesLive(gEffect);
 }
 
 }  // namespace

@@ -288,6 +288,30 @@ TEST_P(Frame, AnUndrawableFrameAdvancesTheInkLikeADrawnOne) {
     EXPECT_TRUE(InkSettings::of(gEffect, gTouch) == drawn);
 }
 
+// A frame whose mesh cannot be drawn still ends as a drawn one does: the
+// surface's viewport and the water program in use, not what the ink passes
+// (a pressing touch: advection and add-ink) left behind.
+TEST_P(Frame, AnUndrawableFrameLeavesTheViewportAndProgramOfADrawnOne) {
+    JNI_onTouch(env, nullptr, 30, 20, 0, 1.0f);
+    Call undrawable = wholeMesh();
+    undrawable.positions = nullptr;
+    for (GLuint hostProgram : {0u, gEffect.waterProgram}) {
+        glUseProgram(hostProgram);
+        glViewport(1, 2, 3, 4);
+        call(undrawable);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], 0);
+        EXPECT_EQ(viewport[1], 0);
+        EXPECT_EQ(viewport[2], surfaceSize);
+        EXPECT_EQ(viewport[3], surfaceSize);
+        GLint program = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(GLuint(program), gEffect.waterProgram);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 INSTANTIATE_TEST_SUITE_P(InkOffAndOn, Frame, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InkOn" : "InkOff"; });
 

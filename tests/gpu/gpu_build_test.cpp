@@ -1,7 +1,10 @@
 // The GPU build behind onInitGPU: which GL objects and heap buffers exist
 // after it, in one context and across a new one, what a failing source
 // leaves, and the state of what it made.
+#include <android/log_capture.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -9,11 +12,13 @@
 #include "gl/gl_objects.h"
 #include "gl/shaders.h"
 #include "gpu_fixture.h"
+#include "support/heap_usage.h"
 #include "support/jni_names.h"
 
 namespace {
 
 class GpuBuild : public GpuTest {};
+class HostBindings : public GpuBuild, public ::testing::WithParamInterface<bool> {};
 
 std::string shaderText(GLuint shader) {
     char text[4096] = {};
@@ -173,18 +178,98 @@ TEST_F(GpuBuild, InkOffAfterInkOnKeepsTheInkObjects) {
     EXPECT_EQ(shaderText(gEffect.waterFragmentShader), WaterFragmentShader);
 }
 
-// onInitUVHBuffer forgets the names (a new context shares none with the old
-// one): the build that follows creates without deleting.
+// The host's current program and array-buffer binding are left as found,
+// unless they are objects the build deletes; what the build sets (blend
+// function, ink viewport, framebuffer 0) it still sets.
+TEST_P(HostBindings, AreLeftAsFoundUnlessTheBuildDeletesThem) {
+    const bool ink = GetParam();
+    initEffect(ink);
+    const GLuint vertex = compileShader(GL_VERTEX_SHADER, QuadVertexShader);
+    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, AdvectFragmentShader);
+    const GLuint hostProgram = linkProgram(vertex, fragment);
+    ASSERT_NE(hostProgram, 0u);
+    GLuint hostBuffer = 0;
+    glGenBuffers(1, &hostBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
+    glUseProgram(hostProgram);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glViewport(1, 2, 3, 4);
+
+    JNI_onInitGPU(env, nullptr);
+    GLint value = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(GLuint(value), hostProgram);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(GLuint(value), hostBuffer);
+    if (ink) {
+        GLint blend[2] = {};
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+        EXPECT_EQ(blend[0], GL_SRC_ALPHA);
+        EXPECT_EQ(blend[1], GL_ONE_MINUS_SRC_ALPHA);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], gEffect.inkWidth);
+        EXPECT_EQ(viewport[3], gEffect.inkHeight);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+        EXPECT_EQ(value, 0);
+    }
+
+    // The library's own program and quad buffer in use: they are deleted, so
+    // none is left in use or bound (binding the old name would make a buffer).
+    glUseProgram(gEffect.waterProgram);
+    glBindBuffer(GL_ARRAY_BUFFER, ink ? gEffect.quadBuffer : hostBuffer);
+    const GlObjectCounts before = countGlObjects();
+    JNI_onInitGPU(env, nullptr);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(GLuint(value), ink ? 0u : hostBuffer);
+    EXPECT_EQ(countGlObjects(), before);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(InkOffAndOn, HostBindings, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InkOn" : "InkOff"; });
+
+// onInitUVHBuffer in a new context forgets the names (they belong to the old
+// context and share nothing with the new one): the build that follows
+// creates without deleting, and the old context's objects are untouched.
 TEST_F(GpuBuild, AfterANewContextTheBuildOnlyCreates) {
     initEffect(true);
+    const GlObjectCounts once = countGlObjects();
     const uint32_t oldWater = gEffect.waterProgram;
     const uint32_t oldInkTexture = gEffect.inkTarget.texture;
-    JNI_onInitUVHBuffer(env, nullptr);  // here in the same context: the old objects stay alive
+    GlContext other;
+    ASSERT_TRUE(other.create(surfaceSize, surfaceSize));
+    JNI_onInitUVHBuffer(env, nullptr);
     JNI_onInitGPU(env, nullptr);
-    EXPECT_EQ(countGlObjects(), counts(6, 2, 6, 12, 6));
+    EXPECT_EQ(countGlObjects(), once);
+    other.destroy();
+    gl.makeCurrent();
+    EXPECT_EQ(countGlObjects(), once);
     EXPECT_TRUE(glIsProgram(oldWater));
     EXPECT_TRUE(glIsTexture(oldInkTexture));
-    EXPECT_NE(gEffect.waterProgram, oldWater);
+}
+
+// onInitUVHBuffer again in the context the library built in deletes what it
+// made there before making the new mesh buffers: nothing is orphaned.
+TEST_F(GpuBuild, ASecondSetUpInTheSameContextDeletesTheFirstOnesObjects) {
+    initEffect(true);
+    TestMesh mesh;
+    drawFrame(mesh, Shading{});  // the program in use, the mesh buffers made
+    const GlObjectCounts once = countGlObjects();
+    const uint32_t oldWater = gEffect.waterProgram;
+    JNI_onInitUVHBuffer(env, nullptr);
+    EXPECT_EQ(countGlObjects(), counts(0, 0, 0, 0, 0));
+    EXPECT_FALSE(glIsProgram(oldWater));
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    JNI_onInitGPU(env, nullptr);
+    drawFrame(mesh, Shading{});
+    EXPECT_EQ(countGlObjects(), once);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 struct FailingSource {
@@ -232,6 +317,113 @@ TEST_P(FailingSources, LeaveTheirProgramZeroAndTheOthersIntact) {
     JNI_onInitGPU(env, nullptr);
     GlObjectCounts expected = counts(3, 4, 3, 6, 3);  // the frame made the three mesh buffers
     EXPECT_EQ(countGlObjects(), expected);
+}
+
+// What the library logs while a test runs.
+std::vector<std::string> gLogLines;
+void recordLog(int, const char* tag, const char* message) {
+    gLogLines.push_back(std::string(tag) + ": " + message);
+}
+
+// A surface whose velocity target (one texel per 12 x 12 pixels) is beyond
+// the texture limit, given that limit.
+struct SurfaceBeyondLimit {
+    const char* name;
+    int (*width)(int limit);
+    int (*height)(int limit);
+};
+
+class TargetsBeyondTheLimit : public GpuBuild, public ::testing::WithParamInterface<SurfaceBeyondLimit> {
+protected:
+    void SetUp() override {
+        GpuBuild::SetUp();
+        gLogLines.clear();
+        tidegleamSetLogHook(recordLog);
+    }
+    void TearDown() override {
+        tidegleamSetLogHook(nullptr);
+        GpuBuild::TearDown();
+    }
+};
+
+// Ink on with targets the GL cannot hold: the build makes the water-only
+// program and nothing else (no targets, no solver grids), says why once, and
+// frames draw what ink off draws for the same surface, without the solver.
+TEST_P(TargetsBeyondTheLimit, BuildWaterOnlyAndSayWhyOnce) {
+    const int limit = maxTextureSize();
+    const int width = GetParam().width(limit), height = GetParam().height(limit);
+    const size_t heapBefore = heapBytesInUse();
+    JNI_onInitSetting(env, nullptr, width, height, JNI_TRUE);
+    JNI_onInitUVHBuffer(env, nullptr);
+    JNI_onInitGPU(env, nullptr);
+    JNI_onInitGPU(env, nullptr);
+    EXPECT_EQ(countGlObjects(), counts(0, 0, 1, 2, 0));
+    EXPECT_EQ(shaderText(gEffect.waterFragmentShader), WaterFragmentShader);
+    EXPECT_EQ(gEffect.advectProgram | gEffect.addInkProgram | gEffect.quadBuffer | gEffect.inkTarget.framebuffer |
+                  gEffect.velocityTarget.framebuffer,
+              0u);
+    EXPECT_EQ(gEffect.velocityGrid.data, nullptr);
+    EXPECT_EQ(gEffect.pressureGrid.data, nullptr);
+    EXPECT_EQ(gEffect.velocityBytes, nullptr);
+    EXPECT_LT(heapBytesInUse(), heapBefore + (size_t(64) << 20));
+    ASSERT_EQ(gLogLines.size(), 1u);
+    EXPECT_NE(gLogLines[0].find("drawing water only"), std::string::npos) << gLogLines[0];
+    EXPECT_NE(gLogLines[0].find(std::to_string(limit)), std::string::npos) << gLogLines[0];
+
+    TestMesh mesh;
+    JNI_onTouch(env, nullptr, 20, 20, 0, 1.0f);
+    for (int f = 0; f < 3; ++f) drawFrame(mesh, Shading{});
+    EXPECT_FALSE(solverStepOutstanding(gEffect));
+    EXPECT_EQ(gTouch.pressFrames, 0);  // no ink schedule ran
+    const std::vector<uint8_t> waterOnly = readPixels(0, 0, surfaceSize, surfaceSize);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    JNI_onInitSetting(env, nullptr, width, height, JNI_FALSE);
+    JNI_onInitGPU(env, nullptr);
+    drawFrame(mesh, Shading{});
+    EXPECT_EQ(readPixels(0, 0, surfaceSize, surfaceSize), waterOnly);
+    EXPECT_EQ(gLogLines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, TargetsBeyondTheLimit,
+    ::testing::Values(SurfaceBeyondLimit{"IntMax", [](int) { return INT_MAX; }, [](int) { return INT_MAX; }},
+                      SurfaceBeyondLimit{"OneCellTooWide", [](int limit) { return 12 * (limit + 1); },
+                                         [](int) { return 64; }},
+                      SurfaceBeyondLimit{"OneCellTooHigh", [](int) { return 64; },
+                                         [](int limit) { return 12 * (limit + 1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A surface wider and higher than the GL can show, whose velocity target
+// would still fit: the solver grid is that of the largest surface a texture of
+// the limit covers, so its memory is bounded (100,000 x 100,000 pixels would
+// otherwise take 2.2 GB of grids), and the ink still runs on it.
+TEST_F(GpuBuild, AHugeSurfaceBoundsTheSolverGridsByTheTextureLimit) {
+    const int limit = maxTextureSize();
+    const int cells = limit / 12;
+    const size_t heapBefore = heapBytesInUse();
+    JNI_onInitSetting(env, nullptr, 100000, 100000, JNI_TRUE);
+    ASSERT_GT(gEffect.gridWidth, cells);  // the settings stay GL-free
+    JNI_onInitUVHBuffer(env, nullptr);
+    JNI_onInitGPU(env, nullptr);
+    EXPECT_EQ(gEffect.gridWidth, cells);
+    EXPECT_EQ(gEffect.gridHeight, cells);
+    EXPECT_EQ(gEffect.velocityGrid.width, cells);
+    EXPECT_EQ(gEffect.velocityGrid.height, cells);
+    EXPECT_EQ(gEffect.velocityTarget.width, cells);
+    EXPECT_EQ(gEffect.velocityTarget.height, cells);
+    EXPECT_NE(gEffect.inkTarget.framebuffer, 0u);
+    // Seven grids of one or two floats a cell and the packed bytes: 32 bytes
+    // a cell, with the driver's copy of the velocity texture and slack.
+    const size_t bound = size_t(cells) * cells * (32 + 4) + (size_t(16) << 20);
+    EXPECT_LT(heapBytesInUse(), heapBefore + bound);
+
+    TestMesh mesh;
+    JNI_onTouch(env, nullptr, 50000, 50000, 0, 1.0f);
+    for (int f = 0; f < 2; ++f) drawFrame(mesh, Shading{});
+    joinSolverStep(gEffect);
+    EXPECT_EQ(gTouch.pressFrames, 2);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,10 @@
 // as the host calls it: what a slot holds afterwards, read back from GL, and
 // how bad input is answered.
 #include <android/bitmap.h>
+#include <sys/mman.h>
 
+#include "effect/bitmap_textures.h"
+#include "gl/gl_objects.h"
 #include "gpu_fixture.h"
 #include "support/jni_names.h"
 
@@ -46,6 +49,18 @@ protected:
     }
     bool isLocked(jobject bitmap) {
         return env->CallBooleanMethod(bitmap, env->GetMethodID(bitmapClass, "isLocked", "()Z"));
+    }
+    // An RGBA_8888 bitmap of any size whose pixels are pages reserved but
+    // never backed: reading them would give zeros, and memory is spent only
+    // on what is read. The caller unmaps the pixels.
+    jobject reservedBitmap(int width, int height, void** pixels, size_t* bytes) {
+        *bytes = size_t(width) * 4 * size_t(height);
+        *pixels = mmap(nullptr, *bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (*pixels == MAP_FAILED) return nullptr;
+        jobject buffer = env->NewDirectByteBuffer(*pixels, jlong(*bytes));
+        jmethodID construct = env->GetMethodID(
+            bitmapClass, "<init>", "(IIILandroid/graphics/Bitmap$Config;Ljava/nio/ByteBuffer;)V");
+        return env->NewObject(bitmapClass, construct, width, height, width * 4, config("ARGB_8888"), buffer);
     }
     jint load(jobject bitmap, jint index) { return JNI_LoadTextures(env, nullptr, bitmap, index); }
 
@@ -181,6 +196,66 @@ TEST_F(Textures, RowsShorterThanTheWidthAreABadParameter) {
     EXPECT_EQ(load(bitmap, 0), ANDROID_BITMAP_RESULT_BAD_PARAMETER);
     EXPECT_FALSE(isLocked(bitmap));
     EXPECT_EQ(gEffect.textures[0], 0u);
+}
+
+// Wider or higher than the GL's texture limit: refused before GL sees it
+// (llvmpipe aborts the process on 1 x 33,554,432), the slot keeps its texture.
+TEST_F(Textures, ABitmapBeyondTheTextureLimitIsABadParameter) {
+    ASSERT_EQ(load(bitmapOf(picture, 20), 1), 0);
+    const GLuint before = gEffect.textures[1];
+    const int limit = maxTextureSize();
+    ASSERT_GE(limit, 64);
+    const std::pair<int, int> sizes[] = {{limit + 1, 1}, {1, limit + 1}, {limit + 1, limit + 1},
+                                         {1, 33554432},  {33554432, 1}};
+    for (auto [width, height] : sizes) {
+        void* pixels = nullptr;
+        size_t bytes = 0;
+        jobject bitmap = reservedBitmap(width, height, &pixels, &bytes);
+        ASSERT_NE(bitmap, nullptr) << width << " x " << height;
+        EXPECT_EQ(load(bitmap, 1), ANDROID_BITMAP_RESULT_BAD_PARAMETER) << width << " x " << height;
+        EXPECT_FALSE(isLocked(bitmap));
+        munmap(pixels, bytes);
+    }
+    EXPECT_EQ(gEffect.textures[1], before);
+    EXPECT_EQ(contents(before, 5, 3), picture.rgba);
+    EXPECT_EQ(countGlObjects().textures, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // The limit itself loads.
+    jmethodID create = env->GetStaticMethodID(
+        bitmapClass, "createBitmap", "(IILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
+    EXPECT_EQ(load(env->CallStaticObjectMethod(bitmapClass, create, limit, 1, config("ARGB_8888")), 1), 0);
+    EXPECT_NE(gEffect.textures[1], before);
+    EXPECT_EQ(countGlObjects().textures, 1);
+}
+
+// When GL reports an error for the new texture (here a size beyond the limit
+// with the library's check bypassed, so that GL's own check answers), the
+// slot keeps its texture and the call says so; no error is left set and the
+// new name is not kept.
+TEST_F(Textures, AnUploadThatGlRefusesKeepsTheSlotsTexture) {
+    ASSERT_EQ(load(bitmapOf(picture, 20), 0), 0);
+    const GLuint before = gEffect.textures[0];
+    const int width = maxTextureSize() + 1;
+    const std::vector<uint8_t> row(size_t(width) * 4 + 8, 99);
+    for (int stride : {width * 4, width * 4 + 8}) {  // one upload, and row by row
+        EXPECT_EQ(uploadTextureUnchecked(gEffect, 0, row.data(), width, 1, stride), TextureUpload::refused)
+            << stride;
+        EXPECT_EQ(gEffect.textures[0], before);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(countGlObjects().textures, 1);
+        EXPECT_EQ(contents(before, 5, 3), picture.rgba);
+    }
+}
+
+// Errors the host left pending belong to its own calls: they do not fail the
+// upload, and the call leaves none set.
+TEST_F(Textures, AnErrorPendingFromTheHostDoesNotFailTheUpload) {
+    glEnable(0x7fff);  // GL_INVALID_ENUM
+    glBindTexture(GL_TEXTURE_2D + 1, 0);
+    EXPECT_EQ(load(bitmapOf(picture, 20), 2), 0);
+    EXPECT_EQ(contents(gEffect.textures[2], 5, 3), picture.rgba);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(Textures, AnEmptyBitmapMakesAnEmptyTexture) {

@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "ink_frames/allocation_count.h"
 #include "effect/settings.h"
 #include "effect/touch_gestures.h"
+#include "support/allocation_count.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/water_scene.h"

@@ -2,6 +2,10 @@
 // around the touch, and clearing takes the ink off the next frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "ink_gpu_fixture.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
 #include "support/jni_names.h"
@@ -89,5 +93,61 @@ TEST_F(InkOnScreen, ADragLeavesATrail) {
         EXPECT_GT(trail.redShare(), plain.redShare() + 0.05);
     }
 }
+
+// Host ink colours outside [0, 1]: at -0.05, NaN or infinite the tint turned
+// infinite or NaN, and the channel vanished from the whole screen; above about
+// 2.4 its divisor reached zero under the ink, and above 1.45 the ink
+// brightened. Taken clamped, a NaN as 0: a tap darkens the water around the
+// touch and nowhere else, brightens nothing, and no pixel turns black.
+class InkColours : public InkOnScreen, public ::testing::WithParamInterface<float> {};
+
+TEST_P(InkColours, OutsideZeroToOneKeepTheInklessPictureAndNothingBlack) {
+    const InkColor colour{GetParam(), 1.0f, 1.0f};
+    scene.frame(colour);
+    scene.frame(colour);
+    const std::vector<uint8_t> plain = readPixels(0, 0, WaterScene::width, WaterScene::height);
+    const Patch plainTouch = patchAround(180, 320);
+
+    JNI_onTouch(env, nullptr, 180, 320, 0, 1.0f);
+    JNI_onTouch(env, nullptr, 180, 320, 1, 1.0f);
+    for (int f = 0; f < 8; ++f) scene.frame(colour);
+    const std::vector<uint8_t> inked = readPixels(0, 0, WaterScene::width, WaterScene::height);
+    EXPECT_LT(patchAround(180, 320).sum(), plainTouch.sum() - 30.0) << "no ink shows";
+
+    // A pixel is without ink where the density texels it samples, and their
+    // neighbours, are all 0.
+    const RenderTarget& ink = gEffect.inkTarget;
+    const std::vector<float> density = readDensity(ink);
+    auto inkless = [&](int x, int y) {
+        const int tx = int((x + 0.5f) / WaterScene::width * ink.width);
+        const int ty = int((y + 0.5f) / WaterScene::height * ink.height);
+        for (int j = std::max(ty - 1, 0); j <= std::min(ty + 1, ink.height - 1); ++j)
+            for (int i = std::max(tx - 1, 0); i <= std::min(tx + 1, ink.width - 1); ++i)
+                if (density[size_t(j) * ink.width + i] != 0.0f) return false;
+        return true;
+    };
+    int inklessPixels = 0, changed = 0, black = 0, brighter = 0;
+    for (int y = 0; y < WaterScene::height; ++y)
+        for (int x = 0; x < WaterScene::width; ++x) {
+            const size_t at = (size_t(y) * WaterScene::width + x) * 4;
+            if (inked[at] == 0 && inked[at + 1] == 0 && inked[at + 2] == 0) ++black;
+            for (int c = 0; c < 3; ++c) brighter += inked[at + c] > plain[at + c] ? 1 : 0;
+            if (!inkless(x, y)) continue;
+            ++inklessPixels;
+            if (!std::equal(&inked[at], &inked[at + 3], &plain[at])) ++changed;
+        }
+    EXPECT_GT(inklessPixels, WaterScene::width * WaterScene::height / 2);
+    EXPECT_EQ(changed, 0) << "of " << inklessPixels << " pixels without ink";
+    EXPECT_EQ(black, 0);
+    EXPECT_EQ(brighter, 0);
+}
+
+const char* const kRedNames[] = {"MinusPoint05", "NaN", "Three", "Infinity", "MinusInfinity"};
+
+INSTANTIATE_TEST_SUITE_P(RedChannels, InkColours,
+                         ::testing::Values(-0.05f, std::numeric_limits<float>::quiet_NaN(), 3.0f,
+                                           std::numeric_limits<float>::infinity(),
+                                           -std::numeric_limits<float>::infinity()),
+                         [](const auto& info) { return std::string(kRedNames[info.index]); });
 
 }  // namespace

@@ -25,19 +25,25 @@ TEST(WaterGrid, SquareCellsAFixedNumberAcrossTheShortSide) {
     EXPECT_EQ(tiny.rows, 68);
 }
 
-TEST(MeshLayout, OneVertexPerCellOrEqualCountsWithinSixteenBitIndices) {
+TEST(MeshLayout, OneVertexPerCellWithinSixteenBitIndices) {
     const GridSize g = chooseWaterGrid(540, 960);
-    MeshLayout m = chooseMeshLayout(540, 960, g, false);
+    MeshLayout m = chooseMeshLayout(540, 960, g);
     EXPECT_EQ(m.numDetailsWidth, g.columns);
     EXPECT_EQ(m.numDetailsHeight, g.rows);
     // The mesh has the surface's shape, so the matrix does not distort it.
     EXPECT_NEAR(static_cast<double>(m.meshSizeHeight) / m.meshSizeWidth, 960.0 / 540.0, 0.03);
 
-    MeshLayout equal = chooseMeshLayout(540, 960, g, true);
-    EXPECT_EQ(equal.numDetailsWidth, g.rows);
-    EXPECT_EQ(equal.numDetailsHeight, g.rows);
-    MeshLayout capped = chooseMeshLayout(100, 4000, chooseWaterGrid(100, 4000), true);
-    EXPECT_EQ(capped.vertexCount(), 65536);
+    // 68 x 2681 grid points: fewer vertices, in the grid's proportions.
+    const GridSize tall = chooseWaterGrid(100, 4000);
+    MeshLayout capped = chooseMeshLayout(100, 4000, tall);
+    EXPECT_LE(capped.vertexCount(), 65536);
+    EXPECT_GT(capped.vertexCount(), 60000);
+    const double gridShape = static_cast<double>(tall.rows - 1) / (tall.columns - 1);
+    EXPECT_NEAR(static_cast<double>(capped.numDetailsHeight - 1) / (capped.numDetailsWidth - 1), gridShape,
+                0.05 * gridShape);
+    MeshLayout thin = chooseMeshLayout(1, 100000, chooseWaterGrid(1, 100000));
+    EXPECT_EQ(thin.numDetailsWidth, 2);
+    EXPECT_LE(thin.vertexCount(), 65536);
 }
 
 // A ramp 2 c - 3 r over the grid: rising 2 per column to the right and 3 per
@@ -114,14 +120,17 @@ TEST(IndexCheck, AcceptsAGridTriangulationAndRejectsJumps) {
     EXPECT_FALSE(indicesJoinNeighbours(outside.data(), 3, m));
 }
 
-TEST(IndexCheck, TheLibraryMeshOfEqualCountsTriangulatesTheGrid) {
-    // The preview falls back to equal counts, so these must always pass.
-    const MeshLayout m{9, 9, 10, 18};
-    std::vector<float> positions(3 * m.vertexCount());
-    std::vector<uint16_t> indices(m.indexCount());
-    initWaterMesh(positions.data(), indices.data(), m.vertexCount(), m.meshSizeWidth,
-                  m.meshSizeHeight, m.numDetailsWidth, m.numDetailsHeight);
-    EXPECT_TRUE(indicesJoinNeighbours(indices.data(), m.indexCount(), m));
+// The preview draws the layout it chooses, so the library's index list must
+// triangulate it for every surface shape.
+TEST(IndexCheck, TheLibraryMeshTriangulatesTheChosenLayouts) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{500, 500}, std::pair{100, 4000}}) {
+        const MeshLayout m = chooseMeshLayout(w, h, chooseWaterGrid(w, h));
+        std::vector<float> positions(3 * m.vertexCount());
+        std::vector<uint16_t> indices(m.indexCount());
+        initWaterMesh(positions.data(), indices.data(), m.vertexCount(), m.meshSizeWidth,
+                      m.meshSizeHeight, m.numDetailsWidth, m.numDetailsHeight);
+        EXPECT_TRUE(indicesJoinNeighbours(indices.data(), m.indexCount(), m)) << w << " x " << h;
+    }
 }
 
 TEST(RipplePlace, TouchLandsOnTheGridPointUnderThePixel) {

@@ -50,9 +50,17 @@ TEST(Simd4, VectorUnitMatchesTargetArchitecture) {
 #if !defined(__ARM_NEON)
     FAIL() << "arm64 build without NEON";
 #endif
+#elif defined(__arm__)
+#if !defined(__ARM_NEON)
+    FAIL() << "32-bit ARM build without NEON";
+#endif
 #elif defined(__x86_64__)
 #if !defined(__SSE2__)
     FAIL() << "x86-64 build without SSE2";
+#endif
+#elif defined(__wasm__)
+#if !defined(__wasm_simd128__)
+    FAIL() << "WebAssembly build without SIMD (-msimd128)";
 #endif
 #endif
     SUCCEED();

@@ -2,8 +2,8 @@
 // through the calls the JNI entry points make (no JVM, so the short form also
 // runs under ThreadSanitizer), with the host's water rippling and moving.
 // Over the whole run the solver's velocities stay finite, the ink density
-// stays within 0..127, the heap does not grow and the GL object counts do not
-// change.
+// stays within 0..127, and after a warm-up the library allocates nothing and
+// the GL object counts do not change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,15 +17,17 @@
 #include "effect/touch_gestures.h"
 #include "support/effect_reset.h"
 #include "support/gl_context.h"
-#include "support/heap_usage.h"
+#include "support/allocation_count.h"
 #include "support/water_scene.h"
 #include "water/water.h"
 
 namespace {
 
-// The heap and the GL objects are measured from the end of a warm-up in
-// which the driver makes what it makes on first use of each path (under
-// AddressSanitizer a one-time 9 KB appears in the second hundred frames).
+// The allocations and the GL objects are counted from the end of a warm-up
+// in which the driver makes what it makes on first use of each path. Only
+// what the library's own code allocates is counted (the wrapped allocators
+// of allocation_count.h), not the process heap, which the GL driver's pools
+// grow and shrink as the machine's load has it.
 #if defined(__SANITIZE_THREAD__)
 constexpr int kFrames = 1000;  // the short forms, under the sanitizers
 constexpr int kCheckEvery = 100;
@@ -155,7 +157,7 @@ TEST(Soak, InkStaysBoundedAndResourcesStayFlat) {
     TouchScript script(20261230u);
     const InkColor ink{0.1f, 0.4f, 0.8f};
     GlObjectCounts objects{};
-    size_t heapAtWarmUp = 0, heapHighest = 0;
+    int64_t allocations = 0;  // by the frames after the warm-up
     float densityHighest = 0.0f;
     for (int frame = 1; frame <= kFrames; ++frame) {
         script.playFrame(water);
@@ -163,27 +165,26 @@ TEST(Soak, InkStaysBoundedAndResourcesStayFlat) {
         scene.frame(ink);
 
         if (frame % kCheckEvery != 0) continue;
+        // The checks below allocate (read-backs): they are not counted. The
+        // running step is joined first, so that all its work is.
+        joinSolverStep(gEffect);
+        if (frame > kWarmUpFrames) allocations += stopCountingAllocations();
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
         ASSERT_TRUE(velocitiesFinite(gEffect)) << "frame " << frame;
         const float density = highestInkDensity(gEffect);
         ASSERT_LE(density, 127.0f) << "frame " << frame;
         densityHighest = std::max(densityHighest, density);
         if (frame < kWarmUpFrames) continue;
-        const size_t heap = heapBytesInUse();
-        if (frame == kWarmUpFrames) {
-            objects = countGlObjects();
-            heapAtWarmUp = heap;
-        }
-        heapHighest = std::max(heapHighest, heap);
+        if (frame == kWarmUpFrames) objects = countGlObjects();
         ASSERT_TRUE(countGlObjects() == objects) << "frame " << frame;
+        startCountingAllocations();
     }
     joinSolverStep(gEffect);
+    allocations += stopCountingAllocations();
     EXPECT_GT(densityHighest, 1.0f) << "no ink was ever dropped";
-    // Flat: what the heap holds after the warm-up is all it ever holds, up to
-    // a page of allocator noise.
-    EXPECT_LE(heapHighest, heapAtWarmUp + 4096);
-    std::printf("soak: %d frames; highest ink density %.3f; heap %zu bytes at frame %d, at most %zu after\n",
-                kFrames, densityHighest, heapAtWarmUp, kWarmUpFrames, heapHighest);
+    EXPECT_EQ(allocations, 0) << "the library allocated on the frame path";
+    std::printf("soak: %d frames; highest ink density %.3f; %lld allocations by the library after frame %d\n",
+                kFrames, densityHighest, static_cast<long long>(allocations), kWarmUpFrames);
 }
 
 }  // namespace

@@ -87,12 +87,13 @@ TEST_F(WaterJni, IndicesWrapPast65536Vertices) {
     EXPECT_EQ(static_cast<short>(66048 - 65536), list[list.size() - 2]);  // R of the last square
 }
 
-// Non-square grids keep the stated index formula (rows of numDetailsWidth points).
-TEST_F(WaterJni, NonSquareGridKeepsTheIndexFormula) {
+// Non-square grids are triangulated in the vertex order's own layout: 3
+// columns of 2 vertices (vertex 2 c + r), the two squares side by side.
+TEST_F(WaterJni, NonSquareGridJoinsGridNeighbours) {
     jfloatArray positions = newFloatArray(std::vector<float>(18));
     jshortArray indices = newShortArray(std::vector<short>(12));
     JNI_initWaters(env, nullptr, positions, indices, 6, 4, 2, 3, 2);
-    EXPECT_EQ((std::vector<short>{0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4}), readShortArray(indices));
+    EXPECT_EQ((std::vector<short>{0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4}), readShortArray(indices));
 }
 
 struct MeshBadInput {

@@ -69,9 +69,7 @@ bool setUpEffect(EffectState& state, TouchState& touch, int width, int height, b
 
 void buildMesh(int width, int height, MeshArrays& mesh) {
     mesh.grid = chooseWaterGrid(width, height);
-    fillMesh(mesh, chooseMeshLayout(width, height, mesh.grid, false));
-    if (!indicesJoinNeighbours(mesh.indices.data(), mesh.layout.indexCount(), mesh.layout))
-        fillMesh(mesh, chooseMeshLayout(width, height, mesh.grid, true));
+    fillMesh(mesh, chooseMeshLayout(width, height, mesh.grid));
     meshMatrix(mesh.layout, mesh.matrix);
 }
 

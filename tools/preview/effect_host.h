@@ -56,8 +56,7 @@ struct MeshArrays {
     float matrix[16] = {};
 };
 
-// One vertex per water cell where the library's index list triangulates a
-// grid of unequal counts; otherwise equal counts, the heights resampled.
+// The mesh of chooseMeshLayout for the surface, filled by the library.
 void buildMesh(int width, int height, MeshArrays& mesh);
 // The mesh arrays as the frame's draw takes them.
 WaterMesh drawnMesh(const MeshArrays& mesh);

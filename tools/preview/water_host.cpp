@@ -11,7 +11,7 @@ constexpr double cellsAcrossShortSide = 67.0;
 // units in front of the mesh, so a mesh this small is seen almost straight on
 // and refraction looks alike all over the surface.
 constexpr double meshUnitsShortSide = 10.0;
-constexpr int32_t maxEqualCount = 256;  // 256 x 256 vertices: all reachable by 16-bit indices
+constexpr int32_t maxVertices = 65536;  // all reachable by 16-bit indices
 
 int32_t cellsAlong(int side, int shortSide) {
     return static_cast<int32_t>(std::lround(cellsAcrossShortSide * side / shortSide)) + 1;
@@ -36,17 +36,19 @@ GridSize chooseWaterGrid(int width, int height) {
     return GridSize{cellsAlong(width, shortSide), cellsAlong(height, shortSide)};
 }
 
-MeshLayout chooseMeshLayout(int width, int height, GridSize grid, bool equalCounts) {
+MeshLayout chooseMeshLayout(int width, int height, GridSize grid) {
     const int shortSide = std::max(1, std::min(width, height));
     MeshLayout mesh{};
     mesh.meshSizeWidth = std::max(1, static_cast<int32_t>(std::lround(meshUnitsShortSide * width / shortSide)));
     mesh.meshSizeHeight = std::max(1, static_cast<int32_t>(std::lround(meshUnitsShortSide * height / shortSide)));
-    if (equalCounts) {
-        mesh.numDetailsWidth = mesh.numDetailsHeight =
-            std::min(maxEqualCount, std::max(grid.columns, grid.rows));
-    } else {
-        mesh.numDetailsWidth = grid.columns;
-        mesh.numDetailsHeight = grid.rows;
+    mesh.numDetailsWidth = grid.columns;
+    mesh.numDetailsHeight = grid.rows;
+    const double points = static_cast<double>(grid.columns) * grid.rows;
+    if (points > maxVertices) {
+        const double scale = std::sqrt(maxVertices / points);
+        mesh.numDetailsWidth = std::clamp(static_cast<int32_t>(grid.columns * scale), 2, grid.columns);
+        mesh.numDetailsHeight = std::clamp(static_cast<int32_t>(grid.rows * scale), 2,
+                                           std::max(2, maxVertices / mesh.numDetailsWidth));
     }
     return mesh;
 }

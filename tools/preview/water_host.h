@@ -38,10 +38,10 @@ struct MeshLayout {
     int32_t indexCount() const { return 6 * (numDetailsWidth - 1) * (numDetailsHeight - 1); }
 };
 
-// One vertex per grid cell, or, with equalCounts, the same number of vertices
-// along both sides (at least the grid's in each direction, at most 256 so the
-// 16-bit indices reach every vertex).
-MeshLayout chooseMeshLayout(int width, int height, GridSize grid, bool equalCounts);
+// One vertex per grid cell, so the counts follow the surface's shape; a grid
+// of more than 65536 points gets fewer vertices in the same proportions, so
+// the 16-bit indices reach every vertex.
+MeshLayout chooseMeshLayout(int width, int height, GridSize grid);
 
 // The per-vertex triples (h, a, b) in the mesh's vertex order (column by
 // column, each column top to bottom): h the height under the vertex, a the

@@ -23,21 +23,31 @@ public final class NativeForTidegleam {
     /** Surface size in pixels and the ink switch; resets the settings. */
     public static native void onInitSetting(int width, int height, boolean inkEnabled);
 
-    /** In each new GL context: forgets the old GL names and makes the mesh buffers. */
+    /**
+     * In each new GL context: forgets the old GL names and makes the mesh buffers. Called again
+     * in the context it was set up in, it first deletes the GL objects the library made there.
+     */
     public static native void onInitUVHBuffer();
 
-    /** Builds shaders, programs and, with ink, render targets and solver grids. */
+    /**
+     * Builds shaders, programs and, with ink, render targets and solver grids. With ink on, ink
+     * targets beyond the context's GL_MAX_TEXTURE_SIZE build (and frames draw) water only.
+     */
     public static native void onInitGPU();
 
-    /** Uploads an RGBA_8888 bitmap into slot 0 (water), 1 (background) or 2 (alternate). */
+    /**
+     * Uploads an RGBA_8888 bitmap into slot 0 (water), 1 (background) or 2 (alternate). Returns 0,
+     * or a negative Android bitmap result: -1 (bad parameter) also for a bitmap wider or higher
+     * than GL_MAX_TEXTURE_SIZE or one GL refuses, -3 (allocation failed) when GL has no memory for
+     * it; the slot then keeps its texture. GL's error flags are clear after the call.
+     */
     public static native int LoadTextures(Bitmap bitmap, int index);
 
     /**
      * Fills the water mesh: 3 floats per vertex, column by column (vertex c x numDetailsHeight + r),
      * and 6 x (numDetailsWidth - 1) x (numDetailsHeight - 1) triangle indices (values modulo 65536).
-     * The index list numbers point (a, b) as b x numDetailsWidth + a, also for non-square grids,
-     * where it does not join grid neighbours of the column-by-column vertex order: use equal
-     * counts for a proper triangulation. Counts below 2, short or null arrays change nothing.
+     * The index list covers each grid square with two counter-clockwise triangles in that same
+     * vertex order, for any pair of counts. Counts below 2, short or null arrays change nothing.
      */
     public static native void initWaters(float[] positions, short[] indices, int vertexCount,
             int meshSizeWidth, int meshSizeHeight, int numDetailsWidth, int numDetailsHeight);

@@ -6,7 +6,7 @@ import java.util.List;
 /**
  * Loads the library with System.loadLibrary, as an app does, and calls its
  * entry points through the JVM. Prints "N passed, N failed" and exits non-zero
- * on any failure.
+ * on any failure. An argument runs only the checks whose names contain it.
  */
 public final class HostTest {
     interface Check {
@@ -15,8 +15,10 @@ public final class HostTest {
 
     private static final List<String> failures = new ArrayList<>();
     private static int passed;
+    private static String only = "";
 
     static void check(String name, Check body) {
+        if (!name.contains(only)) return;
         try {
             body.run();
             passed++;
@@ -31,7 +33,19 @@ public final class HostTest {
         if (!condition) throw new AssertionError(what);
     }
 
+    /** An argument keeps only the checks whose names contain it. */
+    static void filter(String[] args) {
+        if (args.length > 0) only = args[0];
+    }
+
+    /** Prints the tally and ends the process, non-zero on any failure. */
+    static void finish() {
+        System.out.println(passed + " passed, " + failures.size() + " failed");
+        System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
     public static void main(String[] args) {
+        filter(args);
         check("settings and the ink value", () -> {
             NativeForTidegleam.onInitSetting(1080, 1920, false);
             expect(NativeForTidegleam.getClearInkValue() == 0, "ink value 0 with ink off after load");
@@ -44,9 +58,11 @@ public final class HostTest {
         FrameChecks.run();
         WaterChecks.run();
         InkChecks.run();
+        // Before ThreadChecks: the library warns once per entry point called off
+        // the render thread, and the renderer's checks look for no warning.
+        RendererChecks.run();
         ThreadChecks.run();
-
-        System.out.println(passed + " passed, " + failures.size() + " failed");
-        System.exit(failures.isEmpty() ? 0 : 1);
+        // ParityChecks run in a process of their own (ParityChecks.main).
+        finish();
     }
 }

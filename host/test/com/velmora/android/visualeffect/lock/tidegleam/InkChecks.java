@@ -1,7 +1,5 @@
 package com.velmora.android.visualeffect.lock.tidegleam;
 
-import android.graphics.Bitmap;
-
 /**
  * Ink through the JVM as an app drives it: set-up, bitmaps, the water mesh,
  * then frames with touches; the ink must show on screen and clear.
@@ -29,14 +27,6 @@ final class InkChecks {
         });
     }
 
-    private static Bitmap uniformBitmap(int r, int g, int b) {
-        Bitmap bitmap = Bitmap.createBitmap(8, 8, Bitmap.Config.ARGB_8888);
-        for (int y = 0; y < 8; y++) {
-            for (int x = 0; x < 8; x++) bitmap.setPixelRgba(x, y, r, g, b, 255);
-        }
-        return bitmap;
-    }
-
     private void frame() {
         // Red ink.
         NativeForTidegleam.onDrawFrame(positions, heights, indices, positions.length, heights.length,
@@ -60,9 +50,9 @@ final class InkChecks {
         NativeForTidegleam.onInitSetting(WIDTH, HEIGHT, true);
         NativeForTidegleam.onInitUVHBuffer();
         NativeForTidegleam.onInitGPU();
-        HostTest.expect(NativeForTidegleam.LoadTextures(uniformBitmap(40, 60, 80), 0) == 0, "water texture");
-        HostTest.expect(NativeForTidegleam.LoadTextures(uniformBitmap(170, 180, 190), 1) == 0, "background");
-        HostTest.expect(NativeForTidegleam.LoadTextures(uniformBitmap(90, 90, 90), 2) == 0, "alternate");
+        HostTest.expect(NativeForTidegleam.LoadTextures(Pictures.uniformBitmap(40, 60, 80), 0) == 0, "water texture");
+        HostTest.expect(NativeForTidegleam.LoadTextures(Pictures.uniformBitmap(170, 180, 190), 1) == 0, "background");
+        HostTest.expect(NativeForTidegleam.LoadTextures(Pictures.uniformBitmap(90, 90, 90), 2) == 0, "alternate");
         NativeForTidegleam.initWaters(positions, indices, DETAILS * DETAILS, WIDTH, HEIGHT, DETAILS, DETAILS);
         // Model units are pixels, centred: an orthographic map onto the surface.
         mvp[0] = 2.0f / WIDTH;

@@ -1,0 +1,704 @@
+package com.velmora.android.visualeffect.lock.tidegleam;
+
+import android.graphics.Bitmap;
+import android.opengl.GLSurfaceView;
+import android.view.MotionEvent;
+import javax.microedition.khronos.egl.EGLConfig;
+import javax.microedition.khronos.opengles.GL10;
+
+/**
+ * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: set it on a
+ * GLSurfaceView with an OpenGL ES 2.0 context and forward the view's touches
+ * to {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
+ * the two water grids, the water mesh, the per-vertex height triples, the
+ * matrix and the shading values, and calls {@link NativeForTidegleam} only on
+ * the render thread.
+ *
+ * <p>What each callback calls, in order:
+ * <table>
+ * <caption>Native calls per GLSurfaceView callback</caption>
+ * <tr><th>callback</th><th>native calls</th></tr>
+ * <tr><td>{@code onSurfaceCreated} (a new GL context)</td>
+ *     <td>{@code onInitUVHBuffer}; {@code LoadTextures} for slot 0 (water texture), 1 (background),
+ *     2 (alternate background)</td></tr>
+ * <tr><td>{@code onSurfaceChanged} (a size, after every new context too)</td>
+ *     <td>{@code onInitSetting(width, height, inkEnabled)}; {@code onInitGPU}; {@code initWaters} for
+ *     the mesh of that size (arrays made here, when the size changes)</td></tr>
+ * <tr><td>{@code onDrawFrame}</td>
+ *     <td>settings changed since the last frame: a new ink switch {@code onInitSetting} and
+ *     {@code onInitGPU}, a new bitmap {@code LoadTextures}; then the queued events in their order,
+ *     {@code onTouch} for each touch and {@code clearInkValue} for each {@link #clearInk()};
+ *     {@code ripple} where the finger landed, moved, rests or lifted; {@code move} over the two
+ *     grids; the height triples and the matrix (in Java); {@code onDrawFrame} with the mesh, the
+ *     shading values, the ink colour and the background choice</td></tr>
+ * </table>
+ *
+ * <p>Threads: the three callbacks run on GLSurfaceView's render thread.
+ * {@link #queueTouch}, {@link #clearInk} and the setters may be called on any
+ * thread (the UI thread, typically): they record what to do, and the next
+ * frame does it on the render thread. A setting takes effect at the next
+ * frame.
+ *
+ * <p>Context loss: every new context gets its GL objects and the three
+ * bitmaps again; the water, the settings and a finger that is down carry on,
+ * and the ink starts clear. A size change makes a mesh of the new shape and
+ * starts the water calm.
+ */
+public class TidegleamRenderer implements GLSurfaceView.Renderer {
+    /** Touch action codes of {@link #queueTouch(float, float, int, float)}, as NativeForTidegleam's. */
+    public static final int ACTION_DOWN = 0;
+    public static final int ACTION_UP = 1;
+    public static final int ACTION_MOVE = 2;
+    public static final int ACTION_CANCEL = 3;
+
+    /**
+     * The shading values of a frame; the defaults are the preview's. Change a
+     * copy and hand it to {@link #setShading(Shading)}.
+     */
+    public static final class Shading {
+        /** Refraction of the background through the water's slopes: 1 none, more bends more. */
+        public float refractiveIndex = 1.33f;
+        /** Factor on {@link #alphaRatio1Base}. */
+        public float blend = 1.0f;
+        /** Strength of the water texture's highlights on the background. */
+        public float alphaRatio1Base = 0.20f;
+        /** Passed on to the library; no effect on the picture. */
+        public float alphaRatio2Base = 0.0f;
+        /** Extra highlight on slopes that face the light. */
+        public float fresnelRatio = 1.0f;
+        /** Factor on the specular term (which is clamped to at least 1). */
+        public float specularRatio = 3.0f;
+        /** Sharpness of the specular highlight. */
+        public float exponent = 20.0f;
+
+        public Shading() {}
+
+        public Shading(Shading other) {
+            set(other);
+        }
+
+        void set(Shading o) {
+            refractiveIndex = o.refractiveIndex;
+            blend = o.blend;
+            alphaRatio1Base = o.alphaRatio1Base;
+            alphaRatio2Base = o.alphaRatio2Base;
+            fresnelRatio = o.fresnelRatio;
+            specularRatio = o.specularRatio;
+            exponent = o.exponent;
+        }
+
+        boolean allFinite() {
+            return finite(refractiveIndex) && finite(blend) && finite(alphaRatio1Base) && finite(alphaRatio2Base)
+                    && finite(fresnelRatio) && finite(specularRatio) && finite(exponent);
+        }
+    }
+
+    // The host's water, the preview's numbers (tools/preview; the Java host
+    // test holds the two hosts to the same numbers and frames).
+    static final float DAMPING = 0.975f;
+    static final float WAVE_SPEED = 0.22f;
+    static final float RIPPLE_STRENGTH = 2.0f;
+    static final float LAND_RIPPLE_SHARE = 1.0f;
+    static final float MOVE_RIPPLE_SHARE = 0.35f;
+    static final float HOLD_RIPPLE_SHARE = 0.15f;
+    static final float LIFT_RIPPLE_SHARE = -0.6f;
+    // Square cells, this many across the surface's shorter side (about 8 pixels
+    // a cell on a 540-pixel-wide surface), so ripples look alike at every size.
+    static final double CELLS_ACROSS_SHORT_SIDE = 67.0;
+    // Model units of the mesh's shorter side: the shader's view ray starts 30
+    // units in front of the mesh, so a small mesh is seen almost straight on.
+    static final double MESH_UNITS_SHORT_SIDE = 10.0;
+    // One vertex per water cell, fewer in the same proportions past this many,
+    // so that the 16-bit indices reach every vertex.
+    static final int MAX_VERTICES = 65536;
+    // A bound on the grid's longer side for surfaces of extreme shape (beyond
+    // about 1 : 490); the preview's surfaces (at most 1 : 256) never reach it.
+    static final int MAX_CELLS_ALONG = 1 << 15;
+    // Sides beyond any GL's viewport; such a size draws nothing.
+    static final int MAX_SURFACE_SIDE = 1 << 16;
+
+    static final int TOUCH_QUEUE_CAPACITY = 256;
+    static final boolean DEFAULT_INK_ENABLED = true;
+    static final float DEFAULT_INK_RED = 0.95f;
+    static final float DEFAULT_INK_GREEN = 0.35f;
+    static final float DEFAULT_INK_BLUE = 0.55f;
+
+    // --- Set on any thread, taken by the next frame (guarded by pending). ---
+    private final Object pending = new Object();
+    private final Shading pendingShading = new Shading();
+    private final float[] pendingInkColor = {DEFAULT_INK_RED, DEFAULT_INK_GREEN, DEFAULT_INK_BLUE};
+    private boolean pendingAlternate;
+    private boolean pendingInkEnabled = DEFAULT_INK_ENABLED;
+    private final Bitmap[] bitmaps = new Bitmap[3];
+    private int bitmapsDue;  // bit per slot: to upload at the next frame
+    private int settingsVersion = 1;
+    final TouchQueue touches = new TouchQueue(TOUCH_QUEUE_CAPACITY);
+
+    // --- The render thread's own. ---
+    private int frameSettingsVersion;
+    private final Shading shading = new Shading();
+    private final float[] inkColor = new float[3];
+    private boolean alternate;
+    private boolean inkEnabled = DEFAULT_INK_ENABLED;
+    private boolean inkApplied;  // the switch the library was set up with in this context and size
+    private boolean gestureLive;  // the library's gesture state is this renderer's, advanced by ink frames
+    private boolean hasContext;
+    private boolean sized;       // onSurfaceChanged with a drawable size in this context
+    private int width;
+    private int height;
+    private WaterGrid grid;
+    private float[] velocities;
+    private float[] heights;
+    private MeshLayout mesh;
+    private float[] positions;
+    private float[] triples;
+    private short[] indices;
+    private final float[] matrix = new float[16];
+    private final FingerOnWater finger = new FingerOnWater();
+
+    /**
+     * The three pictures, ARGB_8888, each at most the GL's texture size: the
+     * water texture (highlights, slot 0), the background (slot 1) and the
+     * alternate background (slot 2; null: the background again). The renderer
+     * keeps them and uploads them into every new GL context.
+     */
+    public TidegleamRenderer(Bitmap waterTexture, Bitmap background, Bitmap alternateBackground) {
+        bitmaps[0] = checkedBitmap(waterTexture, "waterTexture");
+        bitmaps[1] = checkedBitmap(background, "background");
+        bitmaps[2] = alternateBackground == null ? background
+                : checkedBitmap(alternateBackground, "alternateBackground");
+    }
+
+    // ---------------------------------------------------------------- settings
+
+    /**
+     * Ink dropped by the finger (default on). A change rebuilds the GPU
+     * objects at the next frame; the ink starts clear.
+     */
+    public void setInkEnabled(boolean enabled) {
+        synchronized (pending) {
+            pendingInkEnabled = enabled;
+            settingsVersion++;
+        }
+    }
+
+    /** The ink colour, 0 to 1 a channel (default 0.95, 0.35, 0.55); values outside are clamped. */
+    public void setInkColor(float red, float green, float blue) {
+        if (!finite(red) || !finite(green) || !finite(blue)) {
+            throw new IllegalArgumentException("ink colour channels must be finite");
+        }
+        synchronized (pending) {
+            pendingInkColor[0] = clampUnit(red);
+            pendingInkColor[1] = clampUnit(green);
+            pendingInkColor[2] = clampUnit(blue);
+            settingsVersion++;
+        }
+    }
+
+    /** The shading values of the following frames (copied). */
+    public void setShading(Shading values) {
+        if (values == null || !values.allFinite()) {
+            throw new IllegalArgumentException("shading values must be given and finite");
+        }
+        synchronized (pending) {
+            pendingShading.set(values);
+            settingsVersion++;
+        }
+    }
+
+    /** A copy of the shading values that the following frames use. */
+    public Shading getShading() {
+        synchronized (pending) {
+            return new Shading(pendingShading);
+        }
+    }
+
+    /** Draw with the alternate background (slot 2) instead of the background (slot 1). */
+    public void setAlternateBackground(boolean useAlternate) {
+        synchronized (pending) {
+            pendingAlternate = useAlternate;
+            settingsVersion++;
+        }
+    }
+
+    /** Replaces the picture of slot 0 (water texture), 1 (background) or 2 (alternate) at the next frame. */
+    public void setBitmap(int slot, Bitmap bitmap) {
+        if (slot < 0 || slot > 2) throw new IllegalArgumentException("slot " + slot + " is not 0, 1 or 2");
+        Bitmap checked = checkedBitmap(bitmap, "bitmap");
+        synchronized (pending) {
+            bitmaps[slot] = checked;
+            bitmapsDue |= 1 << slot;
+            settingsVersion++;
+        }
+    }
+
+    // ----------------------------------------------------------------- touches
+
+    /**
+     * Records a touch for the next frame: x, y in surface pixels (y down),
+     * action {@link #ACTION_DOWN}, {@link #ACTION_UP}, {@link #ACTION_MOVE} or
+     * {@link #ACTION_CANCEL}. Any thread. Returns false (and records nothing)
+     * for another action or a position that is not finite. The queue holds
+     * {@value #TOUCH_QUEUE_CAPACITY} events; when it is full, moves are merged
+     * (a move gives way to the event after it), never a down or an up. Only a
+     * full queue with no move left (128 taps between two frames) gives up its
+     * oldest whole tap.
+     */
+    public boolean queueTouch(float x, float y, int action, float pressure) {
+        if (action < ACTION_DOWN || action > ACTION_CANCEL || !finite(x) || !finite(y)) return false;
+        touches.add(Math.round(x), Math.round(y), action, pressure);
+        return true;
+    }
+
+    /**
+     * Records a view's touch event (the first finger; a move's batched
+     * positions in their order). Returns true when the event was taken, for
+     * {@code onTouchEvent} to return.
+     */
+    public boolean queueTouch(MotionEvent event) {
+        if (event == null) return false;
+        int action = event.getActionMasked();
+        if (action == MotionEvent.ACTION_MOVE) {
+            for (int i = 0; i < event.getHistorySize(); i++) {
+                queueTouch(event.getHistoricalX(i), event.getHistoricalY(i), ACTION_MOVE,
+                        event.getHistoricalPressure(i));
+            }
+        }
+        switch (action) {
+            case MotionEvent.ACTION_DOWN:
+                return queueTouch(event.getX(), event.getY(), ACTION_DOWN, event.getPressure());
+            case MotionEvent.ACTION_UP:
+                return queueTouch(event.getX(), event.getY(), ACTION_UP, event.getPressure());
+            case MotionEvent.ACTION_MOVE:
+                return queueTouch(event.getX(), event.getY(), ACTION_MOVE, event.getPressure());
+            case MotionEvent.ACTION_CANCEL:
+                return queueTouch(event.getX(), event.getY(), ACTION_CANCEL, event.getPressure());
+            default:
+                return false;
+        }
+    }
+
+    /** Clears the ink at the next frame, in its order among the queued touches. Any thread. */
+    public void clearInk() {
+        touches.add(0, 0, TouchQueue.CLEAR_INK, 0.0f);
+    }
+
+    // --------------------------------------------------------------- callbacks
+
+    @Override
+    public void onSurfaceCreated(GL10 gl, EGLConfig config) {
+        takeSettings();
+        NativeForTidegleam.onInitUVHBuffer();
+        synchronized (pending) {
+            bitmapsDue = 0b111;  // a new context has none of them
+        }
+        uploadDueBitmaps();
+        hasContext = true;
+        sized = false;
+    }
+
+    @Override
+    public void onSurfaceChanged(GL10 gl, int width, int height) {
+        takeSettings();
+        sized = false;
+        if (!hasContext || !usableSize(width, height)) return;
+        this.width = width;
+        this.height = height;
+        setUpLibrary();
+        prepareWater(width, height);
+        NativeForTidegleam.initWaters(positions, indices, mesh.vertexCount(), mesh.meshSizeWidth,
+                mesh.meshSizeHeight, mesh.numDetailsWidth, mesh.numDetailsHeight);
+        sized = true;
+    }
+
+    @Override
+    public void onDrawFrame(GL10 gl) {
+        if (!sized) return;  // the queued touches wait for a frame that draws
+        takeSettings();
+        uploadDueBitmaps();
+        if (inkEnabled != inkApplied) setUpLibrary();
+        deliverTouches();
+        stepWater();
+        fillHeightTriples(heights, grid, mesh, triples);
+        NativeForTidegleam.onDrawFrame(positions, triples, indices, positions.length, triples.length,
+                indices.length, matrix, mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
+                mesh.numDetailsHeight, shading.refractiveIndex, shading.blend, shading.alphaRatio1Base,
+                shading.alphaRatio2Base, inkColor[0], inkColor[1], inkColor[2], shading.fresnelRatio,
+                shading.specularRatio, shading.exponent, alternate);
+    }
+
+    // ------------------------------------------------------ the render thread
+
+    /** The mesh of the current size (null before the first size). */
+    MeshLayout meshLayout() {
+        return mesh;
+    }
+
+    WaterGrid waterGrid() {
+        return grid;
+    }
+
+    /** The library's settings and GPU objects for the size and the ink switch. */
+    private void setUpLibrary() {
+        NativeForTidegleam.onInitSetting(width, height, inkEnabled);
+        NativeForTidegleam.onInitGPU();
+        inkApplied = inkEnabled;
+        // With ink off no frame advances the library's gesture, so a press or
+        // drag of then (or of an earlier renderer in this process) would drop
+        // ink at once. A gesture of this renderer with ink on carries on.
+        if (inkEnabled && !gestureLive) NativeForTidegleam.clearInkValue();
+        gestureLive = inkEnabled;
+    }
+
+    /** Copies the settings set since the last call. */
+    private void takeSettings() {
+        synchronized (pending) {
+            if (settingsVersion == frameSettingsVersion) return;
+            frameSettingsVersion = settingsVersion;
+            shading.set(pendingShading);
+            System.arraycopy(pendingInkColor, 0, inkColor, 0, 3);
+            alternate = pendingAlternate;
+            inkEnabled = pendingInkEnabled;
+        }
+    }
+
+    /** Uploads the bitmaps replaced since they were last uploaded. */
+    private void uploadDueBitmaps() {
+        for (int slot = 0; slot < 3; slot++) {
+            Bitmap bitmap;
+            synchronized (pending) {
+                if ((bitmapsDue & (1 << slot)) == 0) continue;
+                bitmapsDue &= ~(1 << slot);
+                bitmap = bitmaps[slot];
+            }
+            NativeForTidegleam.LoadTextures(bitmap, slot);
+        }
+    }
+
+    /** The water grids and the mesh arrays for a size; kept (water and all) when the shape is the same. */
+    private void prepareWater(int width, int height) {
+        WaterGrid newGrid = chooseWaterGrid(width, height);
+        if (grid == null || newGrid.columns != grid.columns || newGrid.rows != grid.rows) {
+            grid = newGrid;
+            velocities = new float[grid.cellCount()];
+            heights = new float[grid.cellCount()];
+        }
+        MeshLayout newMesh = chooseMeshLayout(width, height, grid);
+        if (mesh == null || !newMesh.sameAs(mesh)) {
+            mesh = newMesh;
+            positions = new float[3 * mesh.vertexCount()];
+            triples = new float[3 * mesh.vertexCount()];
+            indices = new short[mesh.indexCount()];
+            meshMatrix(mesh, matrix);
+        }
+    }
+
+    /** Delivers the queued events to the library and to the finger on the water. */
+    void deliverTouches() {
+        TouchQueue.Events taken = touches.take();
+        for (int i = 0; i < taken.count; i++) {
+            deliverTouch(taken.x[i], taken.y[i], taken.action[i], taken.pressure[i]);
+        }
+    }
+
+    /** One queued event, on the render thread. */
+    void deliverTouch(int x, int y, int action, float pressure) {
+        if (action == TouchQueue.CLEAR_INK) {
+            NativeForTidegleam.clearInkValue();
+            return;
+        }
+        NativeForTidegleam.onTouch(x, y, action, pressure);
+        finger.event(action, x, y);
+    }
+
+    /** This frame's ripples where the finger is, then one wave step over the grid inside its border. */
+    private void stepWater() {
+        if (finger.landed) {
+            ripple(finger.landX, finger.landY, LAND_RIPPLE_SHARE);
+        } else if (finger.down) {
+            ripple(finger.x, finger.y, finger.moved ? MOVE_RIPPLE_SHARE : HOLD_RIPPLE_SHARE);
+        }
+        if (finger.lifted) ripple(finger.x, finger.y, LIFT_RIPPLE_SHARE);
+        finger.landed = finger.moved = finger.lifted = false;
+        NativeForTidegleam.move(velocities, heights, 1, 1, grid.columns - 1, grid.rows - 1, grid.columns, 0,
+                false, DAMPING, WAVE_SPEED);
+    }
+
+    /** A ripple at surface pixel (px, py), y down, on the grid point under it (grid corners on surface corners). */
+    private void ripple(float px, float py, float share) {
+        // ripple puts the touch at grid coordinate (x / area + 0.5) * cells.
+        float columns = grid.columns, rows = grid.rows;
+        float w = width, h = height;
+        float gridX = px / w * (columns - 1.0f), gridY = py / h * (rows - 1.0f);
+        NativeForTidegleam.ripple(heights, width, height, grid.columns, grid.rows, (gridX / columns - 0.5f) * w,
+                (gridY / rows - 0.5f) * h, RIPPLE_STRENGTH * share);
+    }
+
+    // ----------------------------------------------- the host's water, shared
+
+    /** The water grid: columns x rows cells, row-major. */
+    static final class WaterGrid {
+        final int columns;
+        final int rows;
+
+        WaterGrid(int columns, int rows) {
+            this.columns = columns;
+            this.rows = rows;
+        }
+
+        int cellCount() { return columns * rows; }
+    }
+
+    /** The drawn mesh: numDetails vertices along each side over meshSize model units. */
+    static final class MeshLayout {
+        final int numDetailsWidth;
+        final int numDetailsHeight;
+        final int meshSizeWidth;
+        final int meshSizeHeight;
+
+        MeshLayout(int numDetailsWidth, int numDetailsHeight, int meshSizeWidth, int meshSizeHeight) {
+            this.numDetailsWidth = numDetailsWidth;
+            this.numDetailsHeight = numDetailsHeight;
+            this.meshSizeWidth = meshSizeWidth;
+            this.meshSizeHeight = meshSizeHeight;
+        }
+
+        int vertexCount() { return numDetailsWidth * numDetailsHeight; }
+        int indexCount() { return 6 * (numDetailsWidth - 1) * (numDetailsHeight - 1); }
+
+        boolean sameAs(MeshLayout o) {
+            return numDetailsWidth == o.numDetailsWidth && numDetailsHeight == o.numDetailsHeight
+                    && meshSizeWidth == o.meshSizeWidth && meshSizeHeight == o.meshSizeHeight;
+        }
+    }
+
+    private static int cellsAlong(int side, int shortSide) {
+        int cells = (int) Math.round(CELLS_ACROSS_SHORT_SIDE * side / shortSide) + 1;
+        return Math.min(cells, MAX_CELLS_ALONG);
+    }
+
+    static WaterGrid chooseWaterGrid(int width, int height) {
+        int shortSide = Math.max(1, Math.min(width, height));
+        return new WaterGrid(cellsAlong(width, shortSide), cellsAlong(height, shortSide));
+    }
+
+    /** The mesh's counts follow the surface's shape: one vertex per water cell, fewer past MAX_VERTICES. */
+    static MeshLayout chooseMeshLayout(int width, int height, WaterGrid grid) {
+        int shortSide = Math.max(1, Math.min(width, height));
+        int meshSizeWidth = Math.max(1, (int) Math.round(MESH_UNITS_SHORT_SIDE * width / shortSide));
+        int meshSizeHeight = Math.max(1, (int) Math.round(MESH_UNITS_SHORT_SIDE * height / shortSide));
+        int across = grid.columns, down = grid.rows;
+        double points = (double) grid.columns * grid.rows;
+        if (points > MAX_VERTICES) {
+            double scale = Math.sqrt(MAX_VERTICES / points);
+            across = clamp((int) (grid.columns * scale), 2, grid.columns);
+            down = clamp((int) (grid.rows * scale), 2, Math.max(2, MAX_VERTICES / across));
+        }
+        return new MeshLayout(across, down, meshSizeWidth, meshSizeHeight);
+    }
+
+    /**
+     * The per-vertex triples (h, a, b) in the mesh's vertex order (column by
+     * column, each column top to bottom): h the height under the vertex, a one
+     * grid cell to its left, b one grid cell below it, heights between cells
+     * interpolated bilinearly and taken at the edge beyond it.
+     */
+    static void fillHeightTriples(float[] heights, WaterGrid grid, MeshLayout mesh, float[] triples) {
+        float stepX = (float) (grid.columns - 1) / (float) (mesh.numDetailsWidth - 1);
+        float stepY = (float) (grid.rows - 1) / (float) (mesh.numDetailsHeight - 1);
+        int out = 0;
+        for (int c = 0; c < mesh.numDetailsWidth; c++) {
+            float gx = (float) c * stepX;
+            for (int r = 0; r < mesh.numDetailsHeight; r++) {
+                float gy = (float) r * stepY;
+                triples[out++] = sample(heights, grid, gx, gy);
+                triples[out++] = sample(heights, grid, gx - 1.0f, gy);
+                triples[out++] = sample(heights, grid, gx, gy + 1.0f);
+            }
+        }
+    }
+
+    private static float sample(float[] heights, WaterGrid grid, float gx, float gy) {
+        gx = clampFloat(gx, (float) (grid.columns - 1));
+        gy = clampFloat(gy, (float) (grid.rows - 1));
+        int x0 = Math.min((int) gx, grid.columns - 2);
+        int y0 = Math.min((int) gy, grid.rows - 2);
+        float tx = gx - (float) x0, ty = gy - (float) y0;
+        int row0 = y0 * grid.columns + x0;
+        int row1 = row0 + grid.columns;
+        float top = heights[row0] + (heights[row0 + 1] - heights[row0]) * tx;
+        float bottom = heights[row1] + (heights[row1 + 1] - heights[row1]) * tx;
+        return top + (bottom - top) * ty;
+    }
+
+    /** Column-major matrix mapping the mesh rectangle (centred on the origin) onto clip space. */
+    static void meshMatrix(MeshLayout mesh, float[] matrix) {
+        java.util.Arrays.fill(matrix, 0.0f);
+        matrix[0] = 2.0f / (float) mesh.meshSizeWidth;
+        matrix[5] = 2.0f / (float) mesh.meshSizeHeight;
+        matrix[10] = 1.0f;
+        matrix[15] = 1.0f;
+    }
+
+    /** How the finger stirs the water this frame: where it landed, moved, rests or lifted. */
+    static final class FingerOnWater {
+        boolean down;
+        boolean landed;
+        boolean moved;
+        boolean lifted;
+        float x;
+        float y;
+        float landX;
+        float landY;
+
+        void event(int action, float x, float y) {
+            switch (action) {
+                case ACTION_DOWN:
+                    down = landed = true;
+                    landX = x;
+                    landY = y;
+                    break;
+                case ACTION_MOVE:
+                    if (down) moved = true;
+                    break;
+                case ACTION_UP:
+                    lifted = down;
+                    down = false;
+                    break;
+                default:  // cancel: the finger leaves without a rebound
+                    down = false;
+                    break;
+            }
+            this.x = x;
+            this.y = y;
+        }
+    }
+
+    // ----------------------------------------------------------- touch queue
+
+    /**
+     * Bounded queue of touch events and ink clears, filled on any thread and
+     * taken whole by the render thread. When full, the oldest move gives way
+     * (the event after it carries the finger on); with no move left, the
+     * oldest complete tap does, and only then, for a queue of nothing but
+     * downs, the oldest event.
+     */
+    static final class TouchQueue {
+        static final int CLEAR_INK = -1;  // not a touch: clearInkValue at this place in the order
+
+        /** The events of one take, valid until the next. */
+        static final class Events {
+            final int[] x;
+            final int[] y;
+            final int[] action;
+            final float[] pressure;
+            int count;
+
+            Events(int capacity) {
+                x = new int[capacity];
+                y = new int[capacity];
+                action = new int[capacity];
+                pressure = new float[capacity];
+            }
+        }
+
+        private final Events queued;  // in order from index 0
+        private final Events taken;
+
+        TouchQueue(int capacity) {
+            queued = new Events(capacity);
+            taken = new Events(capacity);
+        }
+
+        synchronized void add(int x, int y, int action, float pressure) {
+            int capacity = queued.x.length;
+            if (queued.count == capacity) {
+                int last = queued.count - 1;
+                if (action == ACTION_MOVE && queued.action[last] == ACTION_MOVE) {
+                    set(last, x, y, action, pressure);
+                    return;
+                }
+                makeRoom();
+            }
+            set(queued.count++, x, y, action, pressure);
+        }
+
+        private void makeRoom() {
+            for (int i = 0; i < queued.count; i++) {
+                if (queued.action[i] == ACTION_MOVE) {
+                    remove(i, 1);
+                    return;
+                }
+            }
+            for (int i = 0; i + 1 < queued.count; i++) {
+                int next = queued.action[i + 1];
+                if (queued.action[i] == ACTION_DOWN && (next == ACTION_UP || next == ACTION_CANCEL)) {
+                    remove(i, 2);
+                    return;
+                }
+            }
+            remove(0, 1);
+        }
+
+        private void remove(int at, int n) {
+            int rest = queued.count - at - n;
+            System.arraycopy(queued.x, at + n, queued.x, at, rest);
+            System.arraycopy(queued.y, at + n, queued.y, at, rest);
+            System.arraycopy(queued.action, at + n, queued.action, at, rest);
+            System.arraycopy(queued.pressure, at + n, queued.pressure, at, rest);
+            queued.count -= n;
+        }
+
+        private void set(int at, int x, int y, int action, float pressure) {
+            queued.x[at] = x;
+            queued.y[at] = y;
+            queued.action[at] = action;
+            queued.pressure[at] = pressure;
+        }
+
+        /** Everything queued, in order; the queue is then empty. Render thread only. */
+        Events take() {
+            synchronized (this) {
+                int n = queued.count;
+                System.arraycopy(queued.x, 0, taken.x, 0, n);
+                System.arraycopy(queued.y, 0, taken.y, 0, n);
+                System.arraycopy(queued.action, 0, taken.action, 0, n);
+                System.arraycopy(queued.pressure, 0, taken.pressure, 0, n);
+                taken.count = n;
+                queued.count = 0;
+            }
+            return taken;
+        }
+    }
+
+    // ---------------------------------------------------------------- helpers
+
+    static boolean usableSize(int width, int height) {
+        return width >= 1 && height >= 1 && width <= MAX_SURFACE_SIDE && height <= MAX_SURFACE_SIDE;
+    }
+
+    private static Bitmap checkedBitmap(Bitmap bitmap, String what) {
+        if (bitmap == null) throw new IllegalArgumentException(what + " is null");
+        if (bitmap.getConfig() != Bitmap.Config.ARGB_8888) {
+            throw new IllegalArgumentException(what + " is not ARGB_8888");
+        }
+        return bitmap;
+    }
+
+    private static boolean finite(float v) {
+        return !Float.isNaN(v) && !Float.isInfinite(v);
+    }
+
+    private static float clampUnit(float v) {
+        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    }
+
+    // As std::clamp(v, 0, high), so the triples match the preview's bit for bit.
+    private static float clampFloat(float v, float high) {
+        return v < 0.0f ? 0.0f : (high < v ? high : v);
+    }
+
+    private static int clamp(int v, int low, int high) {
+        return Math.max(low, Math.min(v, high));
+    }
+}
