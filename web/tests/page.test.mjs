@@ -143,6 +143,17 @@ test('a picture from the file input is shown; a file that is none leaves it', as
   assert.match(message, /notes\.txt.*not a picture.*previous picture stays/);
   await frames(page, 3);
   await checkGreen('after the file that is none');
+
+  // A picture wider than the GL's texture limit is refused the same way.
+  const limit = await page.evaluate(() => {
+    const gl = document.getElementById('canvas').getContext('webgl');
+    return gl.getParameter(gl.MAX_TEXTURE_SIZE);
+  });
+  await page.setInputFiles('#picture', { name: 'wide.png', mimeType: 'image/png', buffer: solidPng(limit + 1, 2, [250, 0, 0]) });
+  await page.waitForFunction(() => document.getElementById('message').textContent.includes('wide.png'));
+  assert.match(await page.textContent('#message'), /wide\.png.*texture limit.*previous picture stays/);
+  await frames(page, 3);
+  await checkGreen('after the picture beyond the texture limit');
   await checkClean(page);
   await page.close();
 });
