@@ -11,7 +11,7 @@ import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 import { startServer } from './serve.mjs';
-import { chromiumOnPath } from './tests/browser.mjs';
+import { chromiumOnPath, rootOnly } from './tests/browser.mjs';
 
 const folders = process.argv.slice(2);
 const sizes = [[540, 960], [1080, 1920]];
@@ -24,7 +24,7 @@ const percentile = (values, share) => {
 
 const browser = await chromium.launch({
   executablePath: chromiumOnPath(),
-  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+  args: [...rootOnly, '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
 });
 for (const folder of folders) {
   const server = await startServer(folder, 0);

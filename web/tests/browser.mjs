@@ -11,6 +11,9 @@ import { startServer } from '../serve.mjs';
 
 export const pageDir = process.env.TIDEGLEAM_PAGE_DIR || new URL('../../build-web/page', import.meta.url).pathname;
 
+// Chromium refuses to start as root without its sandbox switched off.
+export const rootOnly = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+
 export function chromiumOnPath() {
   for (const dir of (process.env.PATH || '').split(delimiter)) {
     const candidate = join(dir, 'chromium');
@@ -27,8 +30,9 @@ export async function openBrowser(extraArgs = []) {
   const server = await startServer(pageDir, 0);
   const browser = await chromium.launch({
     executablePath: chromiumOnPath(),
-    // Root needs --no-sandbox; WebGL without a GPU runs on SwiftShader.
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+    // Chromium as root needs --no-sandbox (Playwright passes it too); WebGL
+    // without a GPU runs on SwiftShader.
+    args: [...rootOnly, '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
            '--disable-background-timer-throttling', ...extraArgs],
     timeout: 120000,
   });
