@@ -10,11 +10,6 @@ namespace {
 // may answer the same error at every call, from holding the thread.
 constexpr int maxErrorFlags = 16;
 
-void clearGlErrors() {
-    for (int k = 0; k < maxErrorFlags && glGetError() != GL_NO_ERROR; ++k) {
-    }
-}
-
 // Clears every error flag; the answer for what was set, out of memory first.
 TextureUpload takeUploadErrors() {
     TextureUpload result = TextureUpload::loaded;
@@ -40,7 +35,7 @@ TextureUpload uploadTexture(EffectState& state, int32_t index, const uint8_t* rg
 
 TextureUpload uploadTextureUnchecked(EffectState& state, int32_t index, const uint8_t* rgba,
                                      int32_t width, int32_t height, int32_t rowStride) {
-    clearGlErrors();
+    takeUploadErrors();  // the host's pending errors are not the upload's
     // The new texture goes into a name of its own: the slot's texture is
     // replaced only once GL has taken the new one.
     GLuint texture = 0;

@@ -19,8 +19,10 @@
 // between the start and the join, and only the step draws from rand.
 enum class SolverLaunch : uint8_t { worker, inlineStep };
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TIDEGLEAM_SOLVER_THREADS 0
 constexpr SolverLaunch buildSolverLaunch = SolverLaunch::inlineStep;
 #else
+#define TIDEGLEAM_SOLVER_THREADS 1
 constexpr SolverLaunch buildSolverLaunch = SolverLaunch::worker;
 #endif
 

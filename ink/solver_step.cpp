@@ -176,7 +176,7 @@ void startSolverWorker(SolverState& state) {
         state.solverWorker.store(SolverWorker::ranInline);
         return;
     }
-#if !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+#if TIDEGLEAM_SOLVER_THREADS
     if (pthread_create(&state.solverThread, nullptr, solverThreadMain, &state) == 0)
         state.solverWorker.store(SolverWorker::running);
 #endif

@@ -1,13 +1,12 @@
 #include "preview/effect_host.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 
 #include "effect/bitmap_textures.h"
 #include "effect/gpu_build.h"
 #include "effect/settings.h"
 #include "effect/touch_gestures.h"
+#include "gl/gl_objects.h"
 #include "preview/scene_art.h"
 #include "water/water.h"
 
@@ -39,11 +38,9 @@ Image generatedAlternate(const Image& background) {
 Image generatedWaterTexture() { return generateWaterTexture(waterTextureSize); }
 
 std::string textureSizeProblem(const Image& picture, const std::string& what) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (picture.width <= maxSize && picture.height <= maxSize) return "";
+    if (fitsTextureLimit(picture.width, picture.height)) return "";
     return what + ": " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-           " is larger than this GL's texture limit of " + std::to_string(maxSize);
+           " is larger than this GL's texture limit of " + std::to_string(maxTextureSize());
 }
 
 void uploadSlotPictures(EffectState& state, const SlotPictures& pictures) {
