@@ -2,6 +2,7 @@ package com.velmora.android.visualeffect.lock.tidegleam;
 
 import android.graphics.Bitmap;
 import android.opengl.GLSurfaceView;
+import android.util.Log;
 import android.view.MotionEvent;
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
@@ -21,9 +22,11 @@ import javax.microedition.khronos.opengles.GL10;
  * <tr><td>{@code onSurfaceCreated} (a new GL context)</td>
  *     <td>{@code onInitUVHBuffer}; {@code LoadTextures} for slot 0 (water texture), 1 (background),
  *     2 (alternate background)</td></tr>
- * <tr><td>{@code onSurfaceChanged} (a size, after every new context too)</td>
- *     <td>{@code onInitSetting(width, height, inkEnabled)}; {@code onInitGPU}; {@code initWaters} for
- *     the mesh of that size (arrays made here, when the size changes)</td></tr>
+ * <tr><td>{@code onSurfaceChanged} (a size: after every new context, every resume, a rotation)</td>
+ *     <td>a new size, or the first size in a new context: {@code onInitSetting(width, height, inkEnabled)};
+ *     {@code onInitGPU}; {@code initWaters} for the mesh of that size (arrays made here, when the size
+ *     changes). The same size in the same context (a resume with the context kept): nothing, so the ink
+ *     and the water carry on</td></tr>
  * <tr><td>{@code onDrawFrame}</td>
  *     <td>settings changed since the last frame: a new ink switch {@code onInitSetting} and
  *     {@code onInitGPU}, a new bitmap {@code LoadTextures}; then the queued events in their order,
@@ -41,10 +44,28 @@ import javax.microedition.khronos.opengles.GL10;
  *
  * <p>Context loss: every new context gets its GL objects and the three
  * bitmaps again; the water, the settings and a finger that is down carry on,
- * and the ink starts clear. A size change makes a mesh of the new shape and
- * starts the water calm.
+ * and the ink starts clear. A size change (a rotation) sets the library up
+ * for the new size, so the ink starts clear too, and makes a mesh of the new
+ * shape with the water calm; the context, the bitmaps and the settings stay.
  */
 public class TidegleamRenderer implements GLSurfaceView.Renderer {
+    /**
+     * Told when the library refuses a bitmap (see {@link #setBitmapRefusedListener}).
+     */
+    public interface BitmapRefusedListener {
+        /**
+         * Called on the render thread (GLSurfaceView's GL thread), inside
+         * {@code onSurfaceCreated} or {@code onDrawFrame}: post to the UI
+         * thread to show anything, and return quickly. {@code slot} is 0
+         * (water texture), 1 (background) or 2 (alternate background);
+         * {@code result} is {@link NativeForTidegleam#LoadTextures}' negative
+         * answer: -1 for a bitmap wider or higher than GL_MAX_TEXTURE_SIZE (or
+         * one GL refuses), -3 when there is no memory for it. The slot keeps
+         * its previous picture (black when it had none).
+         */
+        void onBitmapRefused(int slot, int result);
+    }
+
     /** Touch action codes of {@link #queueTouch(float, float, int, float)}, as NativeForTidegleam's. */
     public static final int ACTION_DOWN = 0;
     public static final int ACTION_UP = 1;
@@ -118,6 +139,8 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     static final int MAX_SURFACE_SIDE = 1 << 16;
 
     static final int TOUCH_QUEUE_CAPACITY = 256;
+    static final String LOG_TAG = "Tidegleam";
+    private static final int NO_POINTER = -1;
     static final boolean DEFAULT_INK_ENABLED = true;
     static final float DEFAULT_INK_RED = 0.95f;
     static final float DEFAULT_INK_GREEN = 0.35f;
@@ -129,20 +152,26 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     private final float[] pendingInkColor = {DEFAULT_INK_RED, DEFAULT_INK_GREEN, DEFAULT_INK_BLUE};
     private boolean pendingAlternate;
     private boolean pendingInkEnabled = DEFAULT_INK_ENABLED;
-    private final Bitmap[] bitmaps = new Bitmap[3];
+    private final Bitmap[] bitmaps = new Bitmap[3];  // slot 2 null: the background is shown instead
     private int bitmapsDue;  // bit per slot: to upload at the next frame
     private int settingsVersion = 1;
     final TouchQueue touches = new TouchQueue(TOUCH_QUEUE_CAPACITY);
+    private volatile BitmapRefusedListener bitmapRefusedListener;
+    // The finger that queueTouch(MotionEvent) follows, by pointer id (guarded by itself).
+    private final Object followedFinger = new Object();
+    private int followedPointerId = NO_POINTER;
 
     // --- The render thread's own. ---
     private int frameSettingsVersion;
     private final Shading shading = new Shading();
     private final float[] inkColor = new float[3];
     private boolean alternate;
+    private boolean hasAlternate;  // slot 2 has a picture of its own
     private boolean inkEnabled = DEFAULT_INK_ENABLED;
     private boolean inkApplied;  // the switch the library was set up with in this context and size
     private boolean gestureLive;  // the library's gesture state is this renderer's, advanced by ink frames
     private boolean hasContext;
+    private boolean librarySetUp;  // onInitSetting and onInitGPU for width x height in this context
     private boolean sized;       // onSurfaceChanged with a drawable size in this context
     private int width;
     private int height;
@@ -159,14 +188,14 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     /**
      * The three pictures, ARGB_8888, each at most the GL's texture size: the
      * water texture (highlights, slot 0), the background (slot 1) and the
-     * alternate background (slot 2; null: the background again). The renderer
-     * keeps them and uploads them into every new GL context.
+     * alternate background (slot 2; null: whatever the background is, also
+     * after it is replaced). The renderer keeps them and uploads them into
+     * every new GL context.
      */
     public TidegleamRenderer(Bitmap waterTexture, Bitmap background, Bitmap alternateBackground) {
         bitmaps[0] = checkedBitmap(waterTexture, "waterTexture");
         bitmaps[1] = checkedBitmap(background, "background");
-        bitmaps[2] = alternateBackground == null ? background
-                : checkedBitmap(alternateBackground, "alternateBackground");
+        bitmaps[2] = alternateBackground == null ? null : checkedBitmap(alternateBackground, "alternateBackground");
     }
 
     // ---------------------------------------------------------------- settings
@@ -182,17 +211,22 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         }
     }
 
-    /** The ink colour, 0 to 1 a channel (default 0.95, 0.35, 0.55); values outside are clamped. */
-    public void setInkColor(float red, float green, float blue) {
-        if (!finite(red) || !finite(green) || !finite(blue)) {
-            throw new IllegalArgumentException("ink colour channels must be finite");
-        }
+    /**
+     * The ink colour, 0 to 1 a channel (default 0.95, 0.35, 0.55); values
+     * outside are clamped. A channel that is not finite (NaN or infinite, as
+     * a computed colour may be) is refused without an exception, as
+     * {@link #queueTouch(float, float, int, float)} refuses such a position:
+     * the method returns false and the colour stays. True when taken.
+     */
+    public boolean setInkColor(float red, float green, float blue) {
+        if (!finite(red) || !finite(green) || !finite(blue)) return false;
         synchronized (pending) {
             pendingInkColor[0] = clampUnit(red);
             pendingInkColor[1] = clampUnit(green);
             pendingInkColor[2] = clampUnit(blue);
             settingsVersion++;
         }
+        return true;
     }
 
     /** The shading values of the following frames (copied). */
@@ -213,7 +247,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         }
     }
 
-    /** Draw with the alternate background (slot 2) instead of the background (slot 1). */
+    /** Draw with the alternate background (slot 2) instead of the background (slot 1; also while slot 2 is null). */
     public void setAlternateBackground(boolean useAlternate) {
         synchronized (pending) {
             pendingAlternate = useAlternate;
@@ -221,15 +255,30 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         }
     }
 
-    /** Replaces the picture of slot 0 (water texture), 1 (background) or 2 (alternate) at the next frame. */
+    /**
+     * Replaces the picture of slot 0 (water texture), 1 (background) or 2
+     * (alternate) at the next frame. Null for slot 2: the alternate is the
+     * background again, whatever it is then. A picture the library refuses
+     * (too large for the GL) reaches the {@link BitmapRefusedListener} and
+     * the log; the slot then keeps its previous picture.
+     */
     public void setBitmap(int slot, Bitmap bitmap) {
         if (slot < 0 || slot > 2) throw new IllegalArgumentException("slot " + slot + " is not 0, 1 or 2");
-        Bitmap checked = checkedBitmap(bitmap, "bitmap");
+        Bitmap checked = slot == 2 && bitmap == null ? null : checkedBitmap(bitmap, "bitmap");
         synchronized (pending) {
             bitmaps[slot] = checked;
             bitmapsDue |= 1 << slot;
             settingsVersion++;
         }
+    }
+
+    /**
+     * Told of every bitmap the library refuses, on the render thread (null:
+     * none). Each refusal is also logged at error priority with the tag
+     * {@value #LOG_TAG}. Any thread.
+     */
+    public void setBitmapRefusedListener(BitmapRefusedListener listener) {
+        bitmapRefusedListener = listener;
     }
 
     // ----------------------------------------------------------------- touches
@@ -251,31 +300,51 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     }
 
     /**
-     * Records a view's touch event (the first finger; a move's batched
-     * positions in their order). Returns true when the event was taken, for
-     * {@code onTouchEvent} to return.
+     * Records a view's touch event. The touch is the first finger, followed
+     * by its pointer id: its down, its moves (with the event's batched
+     * positions, in order), its up or cancel. When it lifts while other
+     * fingers stay down ({@code ACTION_POINTER_UP}), the touch ends with an
+     * up where it lifted. Other fingers are ignored, also after the first has
+     * lifted, until the next {@code ACTION_DOWN} starts a new touch. Returns
+     * true when the event was taken, for {@code onTouchEvent} to return. Any
+     * thread; events of one gesture from one thread.
      */
     public boolean queueTouch(MotionEvent event) {
         if (event == null) return false;
-        int action = event.getActionMasked();
-        if (action == MotionEvent.ACTION_MOVE) {
-            for (int i = 0; i < event.getHistorySize(); i++) {
-                queueTouch(event.getHistoricalX(i), event.getHistoricalY(i), ACTION_MOVE,
-                        event.getHistoricalPressure(i));
+        synchronized (followedFinger) {
+            int action = event.getActionMasked();
+            if (action == MotionEvent.ACTION_DOWN) {
+                boolean taken = queuePointer(event, 0, ACTION_DOWN);
+                followedPointerId = taken ? event.getPointerId(0) : NO_POINTER;
+                return taken;
+            }
+            int index = followedPointerId == NO_POINTER ? -1 : event.findPointerIndex(followedPointerId);
+            if (index < 0) return false;  // no touch, or the event is about other fingers only
+            switch (action) {
+                case MotionEvent.ACTION_MOVE:
+                    for (int i = 0; i < event.getHistorySize(); i++) {
+                        queueTouch(event.getHistoricalX(index, i), event.getHistoricalY(index, i), ACTION_MOVE,
+                                event.getHistoricalPressure(index, i));
+                    }
+                    return queuePointer(event, index, ACTION_MOVE);
+                case MotionEvent.ACTION_POINTER_UP:
+                    if (event.getActionIndex() != index) return false;  // another finger lifts
+                    followedPointerId = NO_POINTER;
+                    return queuePointer(event, index, ACTION_UP);
+                case MotionEvent.ACTION_UP:
+                    followedPointerId = NO_POINTER;
+                    return queuePointer(event, index, ACTION_UP);
+                case MotionEvent.ACTION_CANCEL:
+                    followedPointerId = NO_POINTER;
+                    return queuePointer(event, index, ACTION_CANCEL);
+                default:  // another finger down, and actions that are no touch
+                    return false;
             }
         }
-        switch (action) {
-            case MotionEvent.ACTION_DOWN:
-                return queueTouch(event.getX(), event.getY(), ACTION_DOWN, event.getPressure());
-            case MotionEvent.ACTION_UP:
-                return queueTouch(event.getX(), event.getY(), ACTION_UP, event.getPressure());
-            case MotionEvent.ACTION_MOVE:
-                return queueTouch(event.getX(), event.getY(), ACTION_MOVE, event.getPressure());
-            case MotionEvent.ACTION_CANCEL:
-                return queueTouch(event.getX(), event.getY(), ACTION_CANCEL, event.getPressure());
-            default:
-                return false;
-        }
+    }
+
+    private boolean queuePointer(MotionEvent event, int index, int action) {
+        return queueTouch(event.getX(index), event.getY(index), action, event.getPressure(index));
     }
 
     /** Clears the ink at the next frame, in its order among the queued touches. Any thread. */
@@ -294,6 +363,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         }
         uploadDueBitmaps();
         hasContext = true;
+        librarySetUp = false;
         sized = false;
     }
 
@@ -302,12 +372,18 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         takeSettings();
         sized = false;
         if (!hasContext || !usableSize(width, height)) return;
-        this.width = width;
-        this.height = height;
-        setUpLibrary();
-        prepareWater(width, height);
-        NativeForTidegleam.initWaters(positions, indices, mesh.vertexCount(), mesh.meshSizeWidth,
-                mesh.meshSizeHeight, mesh.numDetailsWidth, mesh.numDetailsHeight);
+        // GLSurfaceView calls this after every resume, also when it kept the
+        // context: the same size there keeps the library's ink and the water
+        // (a new ink switch is the next frame's to apply).
+        if (!librarySetUp || width != this.width || height != this.height) {
+            this.width = width;
+            this.height = height;
+            setUpLibrary();
+            prepareWater(width, height);
+            NativeForTidegleam.initWaters(positions, indices, mesh.vertexCount(), mesh.meshSizeWidth,
+                    mesh.meshSizeHeight, mesh.numDetailsWidth, mesh.numDetailsHeight);
+            librarySetUp = true;
+        }
         sized = true;
     }
 
@@ -324,7 +400,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
                 indices.length, matrix, mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
                 mesh.numDetailsHeight, shading.refractiveIndex, shading.blend, shading.alphaRatio1Base,
                 shading.alphaRatio2Base, inkColor[0], inkColor[1], inkColor[2], shading.fresnelRatio,
-                shading.specularRatio, shading.exponent, alternate);
+                shading.specularRatio, shading.exponent, alternate && hasAlternate);
     }
 
     // ------------------------------------------------------ the render thread
@@ -339,7 +415,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     }
 
     /** The library's settings and GPU objects for the size and the ink switch. */
-    private void setUpLibrary() {
+    void setUpLibrary() {
         NativeForTidegleam.onInitSetting(width, height, inkEnabled);
         NativeForTidegleam.onInitGPU();
         inkApplied = inkEnabled;
@@ -358,11 +434,12 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             shading.set(pendingShading);
             System.arraycopy(pendingInkColor, 0, inkColor, 0, 3);
             alternate = pendingAlternate;
+            hasAlternate = bitmaps[2] != null;
             inkEnabled = pendingInkEnabled;
         }
     }
 
-    /** Uploads the bitmaps replaced since they were last uploaded. */
+    /** Uploads the bitmaps replaced since they were last uploaded; a refusal goes to the log and the listener. */
     private void uploadDueBitmaps() {
         for (int slot = 0; slot < 3; slot++) {
             Bitmap bitmap;
@@ -371,8 +448,19 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
                 bitmapsDue &= ~(1 << slot);
                 bitmap = bitmaps[slot];
             }
-            NativeForTidegleam.LoadTextures(bitmap, slot);
+            if (bitmap == null) continue;  // an alternate of none: the frames draw the background
+            int result = NativeForTidegleam.LoadTextures(bitmap, slot);
+            if (result < 0) bitmapRefused(slot, bitmap, result);
         }
+    }
+
+    private void bitmapRefused(int slot, Bitmap bitmap, int result) {
+        String why = result == -1 ? " (wider or higher than GL_MAX_TEXTURE_SIZE, or refused by GL)"
+                : result == -3 ? " (no memory for it)" : "";
+        Log.e(LOG_TAG, "bitmap of slot " + slot + " (" + bitmap.getWidth() + " x " + bitmap.getHeight()
+                + ") refused with " + result + why + "; the slot keeps its previous picture");
+        BitmapRefusedListener listener = bitmapRefusedListener;
+        if (listener != null) listener.onBitmapRefused(slot, result);
     }
 
     /** The water grids and the mesh arrays for a size; kept (water and all) when the shape is the same. */

@@ -60,6 +60,7 @@ public final class HostTest {
         InkChecks.run();
         // Before ThreadChecks: the library warns once per entry point called off
         // the render thread, and the renderer's checks look for no warning.
+        TouchEventChecks.run();
         RendererChecks.run();
         ThreadChecks.run();
         // ParityChecks run in a process of their own (ParityChecks.main).

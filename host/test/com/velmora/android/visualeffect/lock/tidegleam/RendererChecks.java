@@ -7,6 +7,8 @@ import android.graphics.Bitmap;
 import android.view.MotionEvent;
 import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.MeshLayout;
 import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.TouchQueue;
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
 import java.lang.management.ManagementFactory;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -43,6 +45,16 @@ final class RendererChecks {
                 RendererChecks::sizeChanges);
         check("pause and resume, with or without the context kept, change nothing in the picture",
                 RendererChecks::pauseAndResume);
+        check("pause and resume with ink on and the context kept keep the ink and the frames",
+                RendererChecks::pauseAndResumeWithInk);
+        check("a rotation sets the library up once; the same size again in the same context does not",
+                RendererChecks::setUpsPerSize);
+        check("setInkColor refuses a channel that is not finite without throwing, and the colour stays",
+                RendererChecks::inkColorRefused);
+        check("a refused bitmap reaches the app's listener on the render thread and the log; the slot keeps"
+                + " its picture", RendererChecks::refusedBitmap);
+        check("an alternate background of none is the background, also after it is replaced",
+                RendererChecks::noAlternate);
         check("frames with touches allocate nothing on the render thread", RendererChecks::noAllocation);
     }
 
@@ -110,14 +122,16 @@ final class RendererChecks {
         move.addBatch(24, 13f, 23f, 0.5f, 1f, 0);
         MotionEvent secondFinger = MotionEvent.obtain(0, 30, MotionEvent.ACTION_POINTER_DOWN | (1 << 8), 50f, 50f, 0);
         MotionEvent up = MotionEvent.obtain(0, 40, MotionEvent.ACTION_UP, 13f, 23f, 0);
-        MotionEvent cancel = MotionEvent.obtain(0, 50, MotionEvent.ACTION_CANCEL, 14f, 24f, 0);
+        MotionEvent downAgain = MotionEvent.obtain(50, 50, MotionEvent.ACTION_DOWN, 14f, 24f, 0);
+        MotionEvent cancel = MotionEvent.obtain(50, 60, MotionEvent.ACTION_CANCEL, 14f, 24f, 0);
         expect(renderer.queueTouch(down) && renderer.queueTouch(move), "down and move taken");
         expect(!renderer.queueTouch(secondFinger), "a second finger is not taken");
-        expect(renderer.queueTouch(up) && renderer.queueTouch(cancel), "up and cancel taken");
+        expect(renderer.queueTouch(up) && renderer.queueTouch(downAgain) && renderer.queueTouch(cancel),
+                "up, down and cancel taken");
         renderer.clearInk();
         TouchQueue.Events e = renderer.touches.take();
         expect(words(e).equals(List.of(DOWN + " 10", MOVE + " 11", MOVE + " 12", MOVE + " 13", UP + " 13",
-                CANCEL + " 14", TouchQueue.CLEAR_INK + " 0")), "events " + words(e));
+                DOWN + " 14", CANCEL + " 14", TouchQueue.CLEAR_INK + " 0")), "events " + words(e));
         expect(e.y[0] == 21 && e.y[3] == 23, "rounded positions");
         expect(e.pressure[2] == 0.5f && e.pressure[0] == 1f, "pressures");
     }
@@ -138,8 +152,7 @@ final class RendererChecks {
             {"an RGB_565 background", (Refused) () -> new TidegleamRenderer(good, rgb565, null)},
             {"slot 3", (Refused) () -> renderer.setBitmap(3, good)},
             {"a null bitmap", (Refused) () -> renderer.setBitmap(1, null)},
-            {"an ink colour of NaN", (Refused) () -> renderer.setInkColor(Float.NaN, 0f, 0f)},
-            {"an infinite ink colour", (Refused) () -> renderer.setInkColor(0f, Float.NEGATIVE_INFINITY, 0f)},
+            {"a null water texture", (Refused) () -> renderer.setBitmap(0, null)},
             {"a NaN exponent", (Refused) () -> renderer.setShading(notANumber)},
             {"no shading", (Refused) () -> renderer.setShading(null)},
         };
@@ -367,24 +380,38 @@ final class RendererChecks {
         return events.toArray(new int[0][]);
     }
 
-    /** 40 frames of SCRIPT; before each frame in resumeAt, a pause and resume of the given kind. */
-    private static List<byte[]> playScript(int[] resumeAt, boolean keepContext) throws Exception {
+    /** What happens to a renderer between two frames of a script. */
+    private interface Interruption {
+        void happen(RenderThread render, TidegleamRenderer renderer) throws Exception;
+    }
+
+    private static final int[] NO_INTERRUPTION = {};
+    private static final int[] PAUSES = {12, 24, 30};  // mid-drag, between the tap's down and up, after it
+
+    /** A resume with the context kept, the window surface made again: a size only. */
+    private static final Interruption RESUME_IN_KEPT_CONTEXT = (render, renderer) -> render.run(
+            () -> renderer.onSurfaceChanged(null, ParityChecks.WIDTH, ParityChecks.HEIGHT));
+    private static final Interruption RESUME_IN_NEW_CONTEXT = (render, renderer) -> render.newContext(renderer,
+            ParityChecks.WIDTH, ParityChecks.HEIGHT);
+
+    /**
+     * 40 frames of SCRIPT with ink on or off; before each frame in
+     * interruptAt, the interruption. The C library's random sequence (the
+     * ink's sink jitter) starts at the same place in every run.
+     */
+    private static List<byte[]> playScript(boolean ink, int[] interruptAt, Interruption interruption)
+            throws Exception {
         final int width = ParityChecks.WIDTH, height = ParityChecks.HEIGHT;
         TidegleamRenderer renderer = ParityChecks.patternRenderer();
-        renderer.setInkEnabled(false);
+        renderer.setInkEnabled(ink);
         List<byte[]> frames = new ArrayList<>();
+        TestEgl.seedRandom(1);
         try (RenderThread render = new RenderThread()) {
             render.newContext(renderer, width, height);
             int next = 0;
             for (int frame = 0; frame < 40; frame++) {
-                for (int r : resumeAt) {
-                    if (r != frame) continue;
-                    if (keepContext) {
-                        // The context kept, the window surface made again: a size only.
-                        render.run(() -> renderer.onSurfaceChanged(null, width, height));
-                    } else {
-                        render.newContext(renderer, width, height);
-                    }
+                for (int at : interruptAt) {
+                    if (at == frame) interruption.happen(render, renderer);
                 }
                 for (; next < SCRIPT.length && SCRIPT[next][0] == frame; next++) {
                     renderer.queueTouch(SCRIPT[next][2], SCRIPT[next][3], SCRIPT[next][1], 0.7f);
@@ -396,16 +423,185 @@ final class RendererChecks {
     }
 
     private static void pauseAndResume() throws Exception {
-        List<byte[]> straight = playScript(new int[0], false);
-        int[] pauses = {12, 24, 30};  // mid-drag, between the tap's down and up, after it
+        List<byte[]> straight = playScript(false, NO_INTERRUPTION, null);
         for (boolean keepContext : new boolean[] {true, false}) {
-            List<byte[]> paused = playScript(pauses, keepContext);
+            List<byte[]> paused = playScript(false, PAUSES, keepContext ? RESUME_IN_KEPT_CONTEXT
+                    : RESUME_IN_NEW_CONTEXT);
             for (int f = 0; f < straight.size(); f++) {
                 expect(Arrays.equals(straight.get(f), paused.get(f)),
                         "frame " + f + (keepContext ? " with the context kept" : " in a new context"));
             }
         }
         expect(!Arrays.equals(straight.get(5), straight.get(30)), "the script moves the water");
+    }
+
+    /** The largest difference of one channel between two frames, in 1/255. */
+    private static int largestDifference(byte[] a, byte[] b) {
+        int largest = 0;
+        for (int i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs((a[i] & 0xff) - (b[i] & 0xff)));
+        return largest;
+    }
+
+    /**
+     * SCRIPT with ink on, straight and with the interruption at PAUSES: every
+     * frame within 1/255 of the straight run's, whose ink shows along the
+     * drag. The runs start from the library's touch values after a whole
+     * SCRIPT (a first run), as earlier checks leave others.
+     */
+    private static void expectInkFramesUnchanged(Interruption interruption) throws Exception {
+        playScript(true, NO_INTERRUPTION, null);
+        List<byte[]> straight = playScript(true, NO_INTERRUPTION, null);
+        List<byte[]> interrupted = playScript(true, PAUSES, interruption);
+        final int width = ParityChecks.WIDTH, height = ParityChecks.HEIGHT;
+        double plain = Pictures.sum(Pictures.patchMean(straight.get(0), width, height, 100, 110, 6));
+        double inked = Pictures.sum(Pictures.patchMean(straight.get(30), width, height, 100, 110, 6));
+        expect(inked < plain - 0.1, "the drag inks the water: " + plain + " -> " + inked);
+        for (int f = 0; f < straight.size(); f++) {
+            int largest = largestDifference(straight.get(f), interrupted.get(f));
+            expect(largest <= 1, "frame " + f + " is up to " + largest + "/255 from the straight run's");
+        }
+    }
+
+    private static void pauseAndResumeWithInk() throws Exception {
+        expectInkFramesUnchanged(RESUME_IN_KEPT_CONTEXT);
+    }
+
+    private static void inkColorRefused() throws Exception {
+        TidegleamRenderer renderer = uniformRenderer();
+        expect(renderer.setInkColor(0.2f, 2f, -1f), "a finite colour taken");
+        expectInkFramesUnchanged((render, r) -> {
+            expect(!r.setInkColor(Float.NaN, 0.5f, 0.5f), "NaN refused");
+            expect(!r.setInkColor(0.5f, Float.NEGATIVE_INFINITY, 0.5f), "an infinite channel refused");
+        });
+    }
+
+    /** Counts the library set-ups (onInitSetting and onInitGPU) of the renderer. */
+    private static final class CountingRenderer extends TidegleamRenderer {
+        int setUps;
+
+        CountingRenderer() {
+            super(Pictures.uniformBitmap(WATER[0], WATER[1], WATER[2]),
+                    Pictures.uniformBitmap(BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]), null);
+        }
+
+        @Override
+        void setUpLibrary() {
+            setUps++;
+            super.setUpLibrary();
+        }
+    }
+
+    private static void setUpsPerSize() throws Exception {
+        final int width = 180, height = 320;
+        CountingRenderer renderer = new CountingRenderer();
+        try (RenderThread render = new RenderThread()) {
+            // {what, the set-ups so far}; each step then draws a frame.
+            Object[][] steps = {
+                {"a new context", (RenderThread.Task) () -> render.newContext(renderer, width, height), 1},
+                {"a resume in the kept context (the size twice)", (RenderThread.Task) () -> render.run(() -> {
+                    renderer.onSurfaceChanged(null, width, height);
+                    renderer.onSurfaceChanged(null, width, height);
+                }), 1},
+                {"a rotation (the new size twice)", (RenderThread.Task) () -> render.run(() -> {
+                    renderer.onSurfaceChanged(null, height, width);
+                    renderer.onSurfaceChanged(null, height, width);
+                }), 2},
+                {"the rotation back", (RenderThread.Task) () -> render.run(
+                        () -> renderer.onSurfaceChanged(null, width, height)), 3},
+                {"a size that draws nothing, then the size again", (RenderThread.Task) () -> render.run(() -> {
+                    renderer.onSurfaceChanged(null, 0, 0);
+                    renderer.onSurfaceChanged(null, width, height);
+                }), 3},
+                {"a new context of the same size", (RenderThread.Task) () -> render.newContext(renderer, width,
+                        height), 4},
+                {"ink off, then a resume of the same size", (RenderThread.Task) () -> {
+                    renderer.setInkEnabled(false);
+                    render.run(() -> renderer.onSurfaceChanged(null, width, height));
+                }, 5},
+            };
+            for (Object[] step : steps) {
+                ((RenderThread.Task) step[1]).run();
+                render.frames(renderer, 2);
+                int setUps = render.call(() -> renderer.setUps);
+                expect(setUps == (Integer) step[2], step[0] + ": " + setUps + " set-ups, expected " + step[2]);
+            }
+        }
+    }
+
+    /** Every pixel of a surface's frame within 1/255 of one colour. */
+    private static void expectUniform(byte[] pixels, int[] rgb, String what) {
+        for (int at = 0; at < pixels.length; at += 4) {
+            for (int c = 0; c < 3; c++) {
+                if (Math.abs((pixels[at + c] & 0xff) - rgb[c]) > 1) {
+                    throw new AssertionError(what + ": pixel " + at / 4 + " is " + (pixels[at] & 0xff) + ", "
+                            + (pixels[at + 1] & 0xff) + ", " + (pixels[at + 2] & 0xff) + ", not "
+                            + Arrays.toString(rgb));
+                }
+            }
+        }
+    }
+
+    private static Bitmap uniform(int[] rgb) {
+        return Pictures.uniformBitmap(rgb[0], rgb[1], rgb[2]);
+    }
+
+    private static void refusedBitmap() throws Exception {
+        final int width = 64, height = 96;
+        // Wider than any GL's texture limit.
+        Bitmap tooWide = Bitmap.createBitmap(1 << 16, 1, Bitmap.Config.ARGB_8888);
+        // A black water texture: flat water shows the background exactly.
+        TidegleamRenderer renderer = new TidegleamRenderer(uniform(new int[] {0, 0, 0}), uniform(BACKGROUND),
+                tooWide);
+        renderer.setInkEnabled(false);
+        List<String> told = Collections.synchronizedList(new ArrayList<>());
+        renderer.setBitmapRefusedListener((slot, result) -> told.add(slot + " " + result + " on "
+                + Thread.currentThread().getName()));
+        PrintStream standardError = System.err;
+        ByteArrayOutputStream logged = new ByteArrayOutputStream();
+        System.setErr(new PrintStream(logged, true));
+        try (RenderThread render = new RenderThread()) {
+            render.newContext(renderer, width, height);
+            expectUniform(render.frame(renderer, width, height), BACKGROUND, "the background");
+            expect(told.equals(List.of("2 -1 on render thread")), "told of the alternate: " + told);
+            renderer.setBitmap(1, tooWide);
+            expectUniform(render.frame(renderer, width, height), BACKGROUND, "the background kept");
+            expect(told.equals(List.of("2 -1 on render thread", "1 -1 on render thread")),
+                    "told of the background: " + told);
+        } finally {
+            System.setErr(standardError);
+        }
+        String log = logged.toString();
+        expect(log.contains("E/" + TidegleamRenderer.LOG_TAG + ": bitmap of slot 2 (65536 x 1) refused with -1")
+                && log.contains("bitmap of slot 1 (65536 x 1) refused with -1"), "logged: " + log);
+    }
+
+    private static void noAlternate() throws Exception {
+        final int width = 64, height = 96;
+        final int[] first = BACKGROUND, second = {60, 120, 30}, third = {20, 20, 200}, alternate = {200, 40, 90};
+        TidegleamRenderer renderer = new TidegleamRenderer(uniform(new int[] {0, 0, 0}), uniform(first), null);
+        renderer.setInkEnabled(false);
+        renderer.setAlternateBackground(true);
+        try (RenderThread render = new RenderThread()) {
+            // {what, the picture of the frames after it}
+            Object[][] steps = {
+                {"a new context", (RenderThread.Task) () -> render.newContext(renderer, width, height), first},
+                {"a new background", (RenderThread.Task) () -> renderer.setBitmap(1, uniform(second)), second},
+                {"an alternate", (RenderThread.Task) () -> renderer.setBitmap(2, uniform(alternate)), alternate},
+                {"no alternate", (RenderThread.Task) () -> renderer.setBitmap(2, null), second},
+                {"another background", (RenderThread.Task) () -> renderer.setBitmap(1, uniform(third)), third},
+                {"a new context", (RenderThread.Task) () -> render.newContext(renderer, width, height), third},
+                {"the background chosen", (RenderThread.Task) () -> renderer.setAlternateBackground(false), third},
+                {"an alternate, not chosen", (RenderThread.Task) () -> renderer.setBitmap(2, uniform(alternate)),
+                    third},
+                {"the alternate chosen", (RenderThread.Task) () -> renderer.setAlternateBackground(true), alternate},
+            };
+            for (Object[] step : steps) {
+                ((RenderThread.Task) step[1]).run();
+                for (int f = 0; f < 2; f++) {
+                    expectUniform(render.frame(renderer, width, height), (int[]) step[2], step[0] + ", frame " + f);
+                }
+            }
+        }
     }
 
     private static void noAllocation() throws Exception {
