@@ -18,6 +18,23 @@ tidegleam_test_packages=(
   libgles-dev:armhf libegl-dev:armhf
 )
 
+# Android's own tools (scripts/android.sh), from the machine's release: the
+# APK tools, Android's C headers, clang with lld and libc++'s headers for the
+# Android targets (the target's C library headers: the cross packages'
+# glibc, as Debian has no bionic), and the GLSL ES validator.
+tidegleam_android_packages=(
+  aapt zipalign apksigner dexdump
+  android-platform-frameworks-native-headers android-liblog-dev android-libnativehelper-dev
+  libc++-14-dev clang lld glslang-tools
+  libc6-dev-arm64-cross libc6-dev-armhf-cross libc6-dev-amd64-cross
+)
+# API 23's android.jar and dx exist only in the release before (bullseye):
+# exactly these versions, checked by their sha256 before they are installed.
+tidegleam_bullseye_packages=(
+  "libandroid-23-java 6.0.1+r72-6 8af1b6df556971dda0a6da3536ea526a838e0c363afcdd454213d8bce94793e3"
+  "dalvik-exchange 10.0.0+r36-1 8fc128db7c27253d963eb9b33de79b197162a4749d2ba69019b2fd0664cbd7fe"
+)
+
 # The browser page (scripts/web.sh) and its browser tests.
 tidegleam_web_packages=(emscripten nodejs)
 tidegleam_web_test_packages=(chromium)
@@ -67,3 +84,67 @@ ensure_packages() {
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
+
+# The bullseye packages above: bullseye's main suite is added from the mirror
+# that apt already uses for this machine's release (read from apt's own
+# configuration), with pins that let only these two packages come from it.
+# Each .deb is downloaded, its sha256 checked, then installed; what it
+# depends on comes from the machine's release.
+ensure_bullseye_packages() {
+  local entry name version sha missing=()
+  for entry in "${tidegleam_bullseye_packages[@]}"; do
+    read -r name version sha <<<"$entry"
+    [ "$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null)" = "install ok installed $version" ] ||
+      missing+=("$entry")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=() mirror list=/etc/apt/sources.list.d/tidegleam-bullseye.list
+  local pins=/etc/apt/preferences.d/tidegleam-bullseye
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  mirror=$(debian_mirror)
+  [ -n "$mirror" ] || { echo "No Debian mirror found in apt's configuration" >&2; return 1; }
+  # Each of the two by its version first; then nothing else from bullseye.
+  {
+    for entry in "${tidegleam_bullseye_packages[@]}"; do
+      read -r name version sha <<<"$entry"
+      printf 'Package: %s\nPin: version %s\nPin-Priority: 100\n\n' "$name" "$version"
+    done
+    printf 'Package: *\nPin: release n=bullseye\nPin-Priority: -1\n'
+  } | "${sudo[@]}" tee "$pins" >/dev/null
+  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bullseye main" |
+    "${sudo[@]}" tee "$list" >/dev/null
+  apt_get_waiting update -qq
+  local debs work
+  debs=()
+  work=$(mktemp -d)
+  chown _apt "$work" 2>/dev/null || true  # apt downloads as its own user
+  for entry in "${missing[@]}"; do
+    read -r name version sha <<<"$entry"
+    (cd "$work" && apt-get download -qq "$name=$version")
+    local deb
+    deb=$(ls "$work/${name}_"*.deb)
+    if ! echo "$sha  $deb" | sha256sum --check --quiet; then
+      echo "$name $version: the downloaded package's sha256 differs from the pinned one" >&2
+      rm -rf "$work"
+      return 1
+    fi
+    debs+=("$deb")
+  done
+  echo "Installing from bullseye: ${debs[*]##*/}" >&2
+  DEBIAN_FRONTEND=noninteractive apt_get_waiting install -y -qq --no-install-recommends "${debs[@]}" >/dev/null
+  rm -rf "$work"
+}
+
+# The URI of the Debian archive that apt's sources use for this machine's
+# release (deb822 .sources files or one-line lists), without a trailing slash.
+debian_mirror() {
+  local release
+  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  {
+    awk -v rel="$release" '
+      /^URIs:/ { uris = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == rel) found = uris }
+      /^$/ { uris = "" } END { if (found) print found }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
+    awk -v rel="$release" '$1 == "deb" { for (i = 2; i < NF; i++) if ($i !~ /^\[/ && $(i + 1) == rel) print $i }' \
+      /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
+  } | awk '!/-security/ && !done { sub(/\/*$/, ""); print; done = 1 }'
+}

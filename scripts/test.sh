@@ -4,7 +4,9 @@
 # with UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer,
 # the CPU suites built for arm64 and for 32-bit ARM and run under qemu, the
 # CPU suites built as WebAssembly and run under node, the libFuzzer targets
-# for about 30 seconds each, and the browser page in headless chromium.
+# for about 30 seconds each, Android's own tools on the library, its Java side
+# and the sample app (scripts/android.sh), and the browser page in headless
+# chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -47,6 +49,12 @@ run_fuzz() {
 }
 
 run_build build
+# The library without the framework plug-in (apps on any device): its
+# exports and dependencies.
+echo "== build-app-library" >&2
+cmake -S . -B build-app-library -G Ninja -DTIDEGLEAM_FRAMEWORK=OFF -DTIDEGLEAM_BENCHMARKS=OFF >/dev/null
+cmake --build build-app-library -j "$jobs" --target velmoraTidegleam
+ctest --test-dir build-app-library --output-on-failure -R '^library_exports$'
 # GCC's undefined-behaviour group leaves out float-to-int conversions out of
 # range (a NaN reaching an index); the sanitizer build adds them.
 run_build build-asan -DTIDEGLEAM_SANITIZE=address,undefined,float-cast-overflow -DTIDEGLEAM_BENCHMARKS=OFF
@@ -63,4 +71,5 @@ cmake --build build-armhf-library -j "$jobs" --target velmoraTidegleam
 run_build build-wasm --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
   -DTIDEGLEAM_CPU_ONLY=ON -DTIDEGLEAM_BENCHMARKS=OFF
 run_fuzz
+bash scripts/android.sh
 bash scripts/web_test.sh
