@@ -19,10 +19,10 @@
 #include "effect/effect_state.h"
 #include "effect/frame_driver.h"
 #include "effect/settings.h"
-#include "preview/effect_host.h"
-#include "preview/options.h"
-#include "preview/touch_script.h"
-#include "preview/water_host.h"
+#include "hostkit/effect_host.h"
+#include "hostkit/options.h"
+#include "hostkit/touch_script.h"
+#include "hostkit/water_host.h"
 
 namespace {
 

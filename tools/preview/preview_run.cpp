@@ -18,11 +18,11 @@
 
 #include "effect/effect_state.h"
 #include "effect/frame_driver.h"
-#include "preview/effect_host.h"
+#include "hostkit/effect_host.h"
 #include "preview/headless_gl.h"
-#include "preview/image.h"
-#include "preview/touch_script.h"
-#include "preview/water_host.h"
+#include "preview/image_files.h"
+#include "hostkit/touch_script.h"
+#include "hostkit/water_host.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "preview/touch_script.h"
+#include "hostkit/touch_script.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "effect/effect_state.h"
-#include "preview/text_numbers.h"
+#include "hostkit/text_numbers.h"
 
 namespace {
 

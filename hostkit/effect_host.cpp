@@ -1,4 +1,4 @@
-#include "preview/effect_host.h"
+#include "hostkit/effect_host.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "effect/settings.h"
 #include "effect/touch_gestures.h"
 #include "gl/gl_objects.h"
-#include "preview/scene_art.h"
+#include "hostkit/scene_art.h"
 #include "water/water.h"
 
 namespace {

@@ -11,10 +11,10 @@
 
 #include "effect/effect_state.h"
 #include "gl/water_renderer.h"
-#include "preview/image.h"
-#include "preview/options.h"
-#include "preview/touch_script.h"
-#include "preview/water_host.h"
+#include "hostkit/image.h"
+#include "hostkit/options.h"
+#include "hostkit/touch_script.h"
+#include "hostkit/water_host.h"
 
 // Pictures for the texture slots 0 (water texture), 1 (background) and 2
 // (alternate background), kept by the host so that a new context can take them

@@ -1,4 +1,4 @@
-#include "preview/options.h"
+#include "hostkit/options.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "preview/text_numbers.h"
+#include "hostkit/text_numbers.h"
 
 namespace {
 
