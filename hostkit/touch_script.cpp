@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <sstream>
 
-#include "effect/effect_state.h"
+#include "effect/effect_api.h"
 #include "hostkit/text_numbers.h"
 
 namespace {
+
+using tidegleam::actionDown;
+using tidegleam::actionMove;
+using tidegleam::actionUp;
 
 constexpr const char* actionNames[] = {"down", "up", "move", "cancel"};
 
