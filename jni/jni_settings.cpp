@@ -4,7 +4,7 @@
 #include "jni/render_thread.h"
 
 TIDEGLEAM_JNI(void, onInitSetting)(JNIEnv*, jclass, jint width, jint height, jboolean inkEnabled) {
-    checkRenderThread(EntryPoint::onInitSetting);
+    noteSetupStart();
     tidegleam::onInitSetting(width, height, inkEnabled != 0);
 }
 

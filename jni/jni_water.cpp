@@ -1,14 +1,13 @@
 // The water entry points: pin the host's arrays, run the operation (which
 // checks them against what the kernel will touch), and release them in the
-// order they were pinned.
+// order they were pinned. They touch only the host's own arrays, so a host
+// may call them on any thread.
 #include "effect/effect_api.h"
 #include "jni/jni_arrays.h"
-#include "jni/render_thread.h"
 
 TIDEGLEAM_JNI(void, initWaters)
 (JNIEnv* env, jclass, jfloatArray positions, jshortArray indices, jint vertexCount, jint meshSizeWidth,
  jint meshSizeHeight, jint numDetailsWidth, jint numDetailsHeight) {
-    checkRenderThread(EntryPoint::initWaters);
     PinnedFloats pinnedPositions(env, positions);
     PinnedShorts pinnedIndices(env, indices);
     tidegleam::initWaters(pinnedPositions.data(), pinnedPositions.length(),
@@ -22,7 +21,6 @@ TIDEGLEAM_JNI(jint, move)
 (JNIEnv* env, jclass, jfloatArray velocities, jfloatArray heights, jint firstColumn, jint firstRow,
  jint endColumn, jint endRow, jint rowStride, jint /*ignored*/, jboolean checkCalm, jfloat damping,
  jfloat waveSpeed) {
-    checkRenderThread(EntryPoint::move);
     PinnedFloats pinnedVelocities(env, velocities);
     PinnedFloats pinnedHeights(env, heights);
     const jint result =
@@ -37,7 +35,6 @@ TIDEGLEAM_JNI(jint, move)
 TIDEGLEAM_JNI(void, ripple)
 (JNIEnv* env, jclass, jfloatArray grid, jint areaWidth, jint areaHeight, jint columns, jint rows, jfloat x,
  jfloat y, jfloat strength) {
-    checkRenderThread(EntryPoint::ripple);
     PinnedFloats pinnedGrid(env, grid);
     tidegleam::ripple(pinnedGrid.data(), pinnedGrid.length(), areaWidth, areaHeight, columns, rows, x, y,
                       strength);
