@@ -66,8 +66,8 @@ void initWaters(float* positions, int64_t positionsLength, uint16_t* indices, in
 
 // One wave step of the cells [firstColumn, endColumn) x [firstRow, endRow)
 // of two row-major grids rowStride wide (the block and its one-cell border
-// inside both). 1 when checkCalm is set and the water is calm, or when
-// nothing was done; else 0.
+// inside both). 0 when checkCalm is set and the water is not calm; else 1
+// (also when the arguments do not fit and nothing was done).
 int32_t move(float* velocities, int64_t velocitiesLength, float* heights, int64_t heightsLength,
              int32_t firstColumn, int32_t firstRow, int32_t endColumn, int32_t endRow,
              int32_t rowStride, bool checkCalm, float damping, float waveSpeed);
