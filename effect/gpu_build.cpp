@@ -99,7 +99,50 @@ bool isLibraryShader(GLuint shader) {
     return false;
 }
 
+// A texture of the current context with the parameters uploadTexture gives.
+bool hasUploadParameters(GLuint texture) {
+    if (!glIsTexture(texture)) return false;
+    GLint hostBinding = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &hostBinding);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLenum names[] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER};
+    const GLint wanted[] = {GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR};
+    bool same = true;
+    for (int k = 0; k < 4; ++k) {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, names[k], &value);
+        same = same && value == wanted[k];
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(hostBinding));
+    return same;
+}
+
+// No GPU build since the last set-up: no program, shader, target or quad buffer name.
+bool noGpuBuild(const EffectState& state) {
+    const uint32_t names[] = {state.waterProgram,        state.waterVertexShader,  state.waterFragmentShader,
+                              state.advectProgram,       state.advectVertexShader, state.advectFragmentShader,
+                              state.addInkProgram,       state.addInkVertexShader, state.addInkFragmentShader,
+                              state.quadBuffer,          state.velocityTarget.framebuffer,
+                              state.inkTarget.framebuffer, state.inkScratchTarget.framebuffer};
+    for (uint32_t name : names)
+        if (name != 0) return false;
+    return true;
+}
+
 }  // namespace
+
+bool holdsLibrarySetUp(const EffectState& state) {
+    if (!noGpuBuild(state)) return false;
+    bool any = false;
+    for (uint32_t buffer : {state.positionBuffer, state.heightBuffer, state.indexBuffer}) {
+        if (buffer != 0 && glIsBuffer(buffer)) return false;
+        any = any || buffer != 0;
+    }
+    for (uint32_t texture : state.textures) {
+        if (texture != 0 && !hasUploadParameters(texture)) return false;
+    }
+    return any;
+}
 
 bool holdsLibraryPrograms(const EffectState& state) {
     const uint32_t trios[3][3] = {
@@ -200,7 +243,8 @@ void prepareNewContext(EffectState& state) {
     // context (or one that cannot be told) the names belong to a context
     // that is gone and are only forgotten.
     const uintptr_t context = currentGlContextIdentity();
-    if (context != 0 && context == state.context && holdsLibraryPrograms(state)) deleteGpuObjects(state);
+    if (context != 0 && context == state.context && (holdsLibraryPrograms(state) || holdsLibrarySetUp(state)))
+        deleteGpuObjects(state);
     state.context = context;
     state.waterProgram = state.waterVertexShader = state.waterFragmentShader = 0;
     state.advectProgram = state.advectVertexShader = state.advectFragmentShader = 0;

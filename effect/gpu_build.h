@@ -31,6 +31,14 @@ void buildGpuObjects(EffectState& state, bool inkEnabled);
 // to the host. False without a program.
 bool holdsLibraryPrograms(const EffectState& state);
 
+// Before the first GPU build in a context the library has made only the mesh
+// buffer names and the slot textures: true when there is no GPU build's name
+// and they can only be the library's, that is no mesh buffer name is a
+// buffer object yet (no frame has bound one; a host's buffers would be) and
+// every slot texture has the parameters of an upload. False without a mesh
+// buffer name.
+bool holdsLibrarySetUp(const EffectState& state);
+
 // Deletes every GL object the library made in the current context (programs
 // and shaders, the three render targets, the texture slots, the quad buffer,
 // the mesh buffers) and zeroes the names. A library program in use leaves use
@@ -39,6 +47,7 @@ void deleteGpuObjects(EffectState& state);
 
 // Forgets every GL name of the previous context (deleting nothing) and makes
 // the three mesh buffers in the current one. Called again in the context the
-// library built in (same context identity, its programs still there), it
-// first deletes what the library made there (deleteGpuObjects).
+// library set up in (same context identity, and its programs still there, or
+// before any GPU build its mesh buffer names and textures), it first deletes
+// what the library made there (deleteGpuObjects).
 void prepareNewContext(EffectState& state);

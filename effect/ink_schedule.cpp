@@ -72,11 +72,19 @@ void runDragFrame(EffectState& state, TouchState& touch, const float color[3]) {
     touch.dragFrames += 1;
 }
 
-// A host channel as the tint can take it: outside [0, 1] (at -0.05 and below,
-// or NaN or infinite) the shader's ink_color turns infinite or NaN, or its
-// divisor reaches zero, and the whole screen loses that channel. A channel
-// that is not finite counts as 0.
-float inkChannel(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
+// A host channel as the tint can take it. The water renderer divides the
+// water's colour by 1 + w t under ink of weight w, with the tint
+// t = (1.5 - bias) / (channel + 0.05) - 1: at -0.05 and below t is infinite
+// or negative, above 1.449 negative (the ink brightens, and under dense ink
+// the divisor reaches 0), and so the whole screen or the ink loses that
+// channel. Between the bounds the channel is kept as given; beyond them it is
+// taken at the nearer one. The lower bound is where t reaches 2^14, the
+// largest value that a mediump float surely holds, 1.449 the last float
+// whose t is above 0. A channel that is not finite counts as 0.
+float inkChannel(float value) {
+    if (!std::isfinite(value)) return 0.0f;
+    return std::clamp(value, lowestInkChannel, highestInkChannel);
+}
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // water/: initWaters, move and ripple with any arguments and array lengths,
-// through the checks the JNI layer makes.
+// through the checks the host operations make.
 int fuzzWaterCalls(const uint8_t* data, size_t size);
 // jni/ and ink/: touch events, the ink schedule and the solver step.
 int fuzzTouchSequence(const uint8_t* data, size_t size);

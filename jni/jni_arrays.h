@@ -1,6 +1,6 @@
-// Pinning of the host's Java arrays for one call. The host is outside input:
-// a null array, a failed pin or an array shorter than what will be touched
-// must end in a safe no-op, never a read or write past the end.
+// Pinning of the host's Java arrays for one call. A null array or a failed
+// pin gives a null pointer; the operations of effect/effect_api.h check
+// pointers and lengths against what they will touch.
 #pragma once
 
 #include <jni.h>
@@ -46,12 +46,6 @@ private:
     Element* data_ = nullptr;
     int64_t length_ = 0;
 };
-
-// Length of a host array for the checks made before pinning it; -1 for a null
-// array, so that no length requirement (count >= 0) passes.
-inline int64_t hostArrayLength(JNIEnv* env, jarray array) {
-    return array == nullptr ? -1 : env->GetArrayLength(array);
-}
 
 using PinnedFloats = PinnedArray<jfloatArray, jfloat>;
 using PinnedShorts = PinnedArray<jshortArray, jshort>;

@@ -3,14 +3,14 @@
 #include <android/log.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 
+#include "effect/effect_api.h"
 #include "scene/animation_manager.h"
 
 EffectScene::EffectScene() : vi::Scene(&gAnimationManager) {
     // The ink solver's jitter of the sink centre draws from rand.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    tidegleam::seedInkJitter(static_cast<unsigned>(std::time(nullptr)));
     // operator[] inserts an empty entry for a context the framework has not seen.
     mTextureEntry = &gTextureMap[mContext];
     for (const auto& named : *mTextureEntry) {

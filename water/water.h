@@ -1,5 +1,6 @@
 // The water height field, on arrays the host owns. Plain functions on raw
-// pointers; the JNI layer checks the arrays before it calls them.
+// pointers; the operations of effect/effect_api.h check the arrays before
+// they call them.
 #pragma once
 
 #include <cstdint>

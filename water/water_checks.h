@@ -1,7 +1,8 @@
 // The argument checks of the water entry points, on the lengths of the host's
 // arrays (64-bit, so any jsize fits and products of host integers cannot
-// overflow). The JNI layer and the fuzzer call these same functions; a true
-// result means the kernel in water.h stays inside arrays of these lengths.
+// overflow). The host operations (effect/effect_api.h) and the fuzzer call
+// these same functions; a true result means the kernel in water.h stays
+// inside arrays of these lengths.
 #pragma once
 
 #include <cstdint>

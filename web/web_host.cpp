@@ -1,28 +1,21 @@
 // The browser page's host: entry points called from the page's script. It
-// drives the effect core as the preview and the Android host do (settings, a
-// new context, the GPU build, the three pictures, the water mesh; per frame the
-// touches, the water step, the height triples and the library's frame) in a
-// WebGL 1 context on the page's canvas, and keeps what the page needs for the
+// drives the effect through the host kit as the preview does (the set-up and
+// the frame of the Android host) in a WebGL 1 context on the page's canvas, and keeps what the page needs for the
 // preview: its options and the touches played, in the touch-script format.
 #include <GLES2/gl2.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "effect/gpu_build.h"
-#include "effect/bitmap_textures.h"
-#include "effect/effect_state.h"
-#include "effect/frame_driver.h"
-#include "effect/settings.h"
-#include "preview/effect_host.h"
-#include "preview/options.h"
-#include "preview/touch_script.h"
-#include "preview/water_host.h"
+#include "effect/effect_api.h"
+#include "hostkit/effect_host.h"
+#include "hostkit/options.h"
+#include "hostkit/touch_script.h"
+#include "hostkit/water_host.h"
 
 namespace {
 
@@ -31,9 +24,8 @@ struct Page {
     bool contextLost = false;
     PreviewOptions options;  // the page's settings, as the preview's command line gives them
     SlotPictures pictures;
-    MeshArrays mesh;
-    WaterGrids grids{GridSize{0, 0}};
-    FingerOnWater finger;
+    HostWater water;
+    std::vector<TouchEvent> touches;  // for the next frame
     int32_t frame = 0;  // library frames since the start or the last restart
     std::vector<TouchEvent> played;  // since then, for the touch script
     std::string text;                // the last string handed to the page
@@ -77,29 +69,25 @@ EMSCRIPTEN_KEEPALIVE int webStart(int width, int height) {
     page.pictures.background = generatedBackground(width, height);
     page.pictures.alternate = generatedAlternate(page.pictures.background);
     page.pictures.water = generatedWaterTexture();
-    if (!setUpEffect(gEffect, gTouch, width, height, page.options.inkEnabled, page.pictures)) return 2;
-    buildMesh(width, height, page.mesh);
-    page.grids = WaterGrids(page.mesh.grid);
+    if (!setUpEffect(width, height, page.options.inkEnabled, page.pictures, page.water)) return 2;
     return 0;
 }
 
-// One library frame: this frame's ripples and wave step, the height triples,
-// the library's frame.
+// One library frame as the preview draws one: the touches since the last
+// frame, this frame's ripples and wave step, the height triples, the
+// library's frame.
 EMSCRIPTEN_KEEPALIVE void webFrame() {
     if (page.contextLost) return;
-    stepWater(page.options, page.finger, page.grids);
-    fillHeightTriples(page.grids.heights.data(), page.grids.size, page.mesh.layout,
-                      page.mesh.triples.data());
-    runFrame(gEffect, gTouch, drawnMesh(page.mesh), page.options.shading, page.options.inkColor,
-             page.options.showAlternate);
+    runHostFrame(page.options, page.touches.data(), page.touches.size(), page.water, nullptr);
+    page.touches.clear();
     if (page.frame < maxFrames) ++page.frame;
 }
 
 // A touch event in surface pixels (y down), taken by the next frame.
 EMSCRIPTEN_KEEPALIVE void webTouch(int action, int x, int y, float pressure) {
-    if (action < actionDown || action > actionCancel) return;
+    if (action < tidegleam::actionDown || action > tidegleam::actionCancel) return;
     const TouchEvent event{page.frame, action, x, y, pressure, 0};
-    touchEffect(gEffect, gTouch, page.finger, event);
+    page.touches.push_back(event);
     if (recording()) page.played.push_back(event);
 }
 
@@ -115,13 +103,13 @@ EMSCRIPTEN_KEEPALIVE const char* webSetOption(const char* name, const char* valu
     const bool rebuild = changed.inkEnabled != page.options.inkEnabled;
     page.options = changed;
     if (rebuild && !page.contextLost) {
-        applySettings(gEffect, gTouch, page.options.width, page.options.height, page.options.inkEnabled);
-        buildGpuObjects(gEffect, page.options.inkEnabled);
+        tidegleam::onInitSetting(page.options.width, page.options.height, page.options.inkEnabled);
+        tidegleam::onInitGPU();
     }
     return handOut("");
 }
 
-EMSCRIPTEN_KEEPALIVE void webClearInk() { clearInk(gEffect, gTouch); }
+EMSCRIPTEN_KEEPALIVE void webClearInk() { tidegleam::clearInkValue(); }
 
 // The alternate background drawn instead of the background (the preview's
 // --show-alternate), or not.
@@ -141,15 +129,14 @@ EMSCRIPTEN_KEEPALIVE const char* webSetPicture(const uint8_t* rgba, int width, i
     }
     Image picture(width, height);
     std::memcpy(picture.rgba.data(), rgba, picture.rgba.size());
-    if (!page.contextLost) {
-        // A refused upload leaves the slot's texture, so the page keeps that picture.
-        for (int32_t slot : {1, 2})
-            if (uploadTexture(gEffect, slot, picture.rgba.data(), width, height, width * 4) !=
-                TextureUpload::loaded)
-                return handOut(std::string(name) + ": the GL cannot take this picture");
+    if (page.contextLost) {
+        // The restored context takes it.
+        page.pictures.background = picture;
+        page.pictures.alternate = std::move(picture);
+    } else if (!replaceBackground(page.pictures, picture)) {
+        // Both slots keep their pictures, and so does the page.
+        return handOut(std::string(name) + ": the GL cannot take this picture");
     }
-    page.pictures.background = picture;
-    page.pictures.alternate = std::move(picture);
     page.options.backgroundPath = name;
     return handOut("");
 }
@@ -162,20 +149,20 @@ EMSCRIPTEN_KEEPALIVE void webContextLost() { page.contextLost = true; }
 EMSCRIPTEN_KEEPALIVE int webContextRestored() {
     page.contextLost = false;
     emscripten_webgl_make_context_current(page.context);
-    return setUpNewContext(gEffect, page.options.inkEnabled, page.pictures) ? 0 : 2;
+    return setUpNewContext(page.pictures) ? 0 : 2;
 }
 
 // Back to the state of a start, so that the touches played from here on
 // render alike in the preview: fresh settings and GPU objects, calm water, no
 // gesture, the C library's random numbers from their start.
 EMSCRIPTEN_KEEPALIVE void webRestart() {
-    joinSolverStep(gEffect);
-    gTouch = TouchState{};
-    std::srand(1);
-    applySettings(gEffect, gTouch, page.options.width, page.options.height, page.options.inkEnabled);
-    if (!page.contextLost) buildGpuObjects(gEffect, page.options.inkEnabled);
-    page.grids = WaterGrids(page.mesh.grid);
-    page.finger = FingerOnWater{};
+    tidegleam::forgetTouches();
+    tidegleam::seedInkJitter(1);
+    tidegleam::onInitSetting(page.options.width, page.options.height, page.options.inkEnabled);
+    if (!page.contextLost) tidegleam::onInitGPU();
+    page.water.grids = WaterGrids(page.water.mesh.grid);
+    page.water.finger = FingerOnWater{};
+    page.touches.clear();
     page.frame = 0;
     page.played.clear();
 }

@@ -1,5 +1,5 @@
 // The water entry points' work with any arguments and array lengths: each
-// call goes through the same check the JNI layer makes (water_checks.h) and,
+// call goes through the same check the host operations make (water_checks.h) and,
 // when it passes, runs the kernel on arrays of exactly the fuzzed lengths, so
 // AddressSanitizer sees any access the check should have refused. Each kernel
 // is also held to its scalar twin, bit for bit.
@@ -18,7 +18,7 @@
 namespace {
 
 // Array lengths up to a few thousand elements; a tenth of the time the array
-// is missing (-1, as the JNI layer reports a null array).
+// is missing (-1, as the host operations take a missing array).
 int64_t takeLength(FuzzInput& in) { return in.take<uint8_t>() % 10 == 0 ? -1 : in.takeInRange(0, 3000); }
 
 // Mostly small values that make a call pass its check, sometimes any int.

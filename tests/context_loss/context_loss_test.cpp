@@ -187,6 +187,48 @@ TEST_F(ContextLoss, HundredSetUpsInOneContextLeaveTheObjectCountsFlat) {
     expectHundredCyclesLeaveNothing(env, [&](int) { initContext(); });
 }
 
+// The same in the order of a host that sets up twice before building:
+// onInitUVHBuffer and the bitmaps, again, then onInitGPU. Before the first
+// build there are no programs to tell the context by, and the mesh buffers
+// and textures of the first set-up must not be orphaned either.
+TEST_F(ContextLoss, HundredSetUpsTwiceBeforeTheBuildLeaveTheObjectCountsFlat) {
+    expectHundredCyclesLeaveNothing(env, [&](int) {
+        JNI_onInitUVHBuffer(env, nullptr);
+        loadPictures();
+        JNI_onInitUVHBuffer(env, nullptr);
+        loadPictures();
+        JNI_onInitGPU(env, nullptr);
+    });
+}
+
+// A new context under the old identity before any build: the host's objects
+// there (buffers among them) are not the library's set-up and stay.
+TEST_F(ContextLoss, ANewContextUnderTheOldIdentityBeforeABuildKeepsTheHostsObjects) {
+    JNI_onInitUVHBuffer(env, nullptr);
+    loadPictures();
+    gl.destroy();
+    GlContext fresh;
+    ASSERT_TRUE(fresh.create(kWidth, kHeight));
+    for (int k = 0; k < 8; ++k) {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const GlObjectCounts hosts = countGlObjects();
+    gEffect.context = currentGlContextIdentity();  // as if the address came back
+
+    JNI_onInitUVHBuffer(env, nullptr);
+    EXPECT_TRUE(countGlObjects() == hosts);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // A new context may come back under the identity of the destroyed one (an
 // address reused). The names the library kept then belong to the host's
 // objects of the new context: the set-up must not delete any of them.

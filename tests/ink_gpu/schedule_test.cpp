@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "effect/ink_schedule.h"
 #include "effect/touch_gestures.h"
@@ -234,6 +236,53 @@ TEST_F(Schedule, ClearingWipesTheInkInOneFrame) {
     clearInk(gEffect, gTouch);
     frame();
     for (float v : readDensity(gEffect.inkTarget)) ASSERT_EQ(v, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The water renderer's tint for a stroke channel c (the channel + 0.05).
+float tintOf(float channel) {
+    const float stroke = static_cast<float>(static_cast<double>(channel) + 0.05);
+    return static_cast<float>((1.5 - static_cast<double>(0.001f)) / static_cast<double>(stroke) - 1.0);
+}
+
+// Host channels where the tint is finite (within mediump's 2^14) and
+// darkening are kept as given, wider ones are taken at the nearer bound, and
+// a channel that is not finite counts as 0.
+TEST_F(Schedule, InkChannelsAreKeptWhereTheTintIsFiniteAndDarkening) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float channel;
+        float taken;
+    } cases[] = {
+        {0.5f, 0.5f},
+        {1.2f, 1.2f},
+        {-0.04f, -0.04f},
+        {highestInkChannel, highestInkChannel},
+        {lowestInkChannel, lowestInkChannel},
+        {1.45f, highestInkChannel},
+        {3.0f, highestInkChannel},
+        {-0.05f, lowestInkChannel},
+        {-2.0f, lowestInkChannel},
+        {nan, 0.0f},
+        {inf, 0.0f},
+        {-inf, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        touch(180, 320, actionDown);
+        ASSERT_TRUE(frame(c.channel, 0.5f, 0.5f));
+        EXPECT_EQ(gEffect.inkColor[0], static_cast<float>(static_cast<double>(c.taken) + 0.05));
+        EXPECT_EQ(gEffect.inkColor[1], static_cast<float>(0.5 + 0.05));
+    }
+    // The bounds are the last channels of a finite, darkening tint.
+    EXPECT_GT(tintOf(highestInkChannel), 0.0f);
+    EXPECT_LE(tintOf(std::nextafter(highestInkChannel, 2.0f)), 0.0f);
+    EXPECT_LE(tintOf(lowestInkChannel), 16384.0f);
+    EXPECT_GT(tintOf(std::nextafter(lowestInkChannel, -1.0f)), 16384.0f);
 }
 
 }  // namespace

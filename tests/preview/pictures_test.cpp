@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "preview/image.h"
-#include "preview/scene_art.h"
+#include "preview/image_files.h"
+#include "hostkit/scene_art.h"
 #include "temp_folder.h"
 
 namespace {

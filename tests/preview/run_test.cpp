@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/image.h"
+#include "preview/image_files.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // it and writes the frames, a contact sheet and an animated WebP.
 #include <cstdio>
 
-#include "preview/options.h"
+#include "hostkit/options.h"
 #include "preview/preview_run.h"
 
 int main(int argc, char** argv) {

@@ -1,12 +1,10 @@
 #include "preview/preview_run.h"
 
-#include <GLES2/gl2.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,13 +14,12 @@
 #include <string>
 #include <thread>
 
-#include "effect/effect_state.h"
-#include "effect/frame_driver.h"
-#include "preview/effect_host.h"
+#include "effect/effect_api.h"
+#include "hostkit/effect_host.h"
+#include "hostkit/touch_script.h"
+#include "hostkit/water_host.h"
 #include "preview/headless_gl.h"
-#include "preview/image.h"
-#include "preview/touch_script.h"
-#include "preview/water_host.h"
+#include "preview/image_files.h"
 
 namespace fs = std::filesystem;
 
@@ -149,52 +146,16 @@ std::string frameFileName(int frame) {
     return name;
 }
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct FrameTimes {
-    std::vector<double> water, wait, draw, total;
-};
-
-// The frames, drawn as the Android host draws them: touch events to the
-// gesture machine and ripples on the water, one wave step, the height
-// triples, then the library's frame.
-void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
+// The frames, drawn as the Android host draws them (runHostFrame), each
+// read back.
+void renderFrames(const PreviewOptions& o, const Inputs& in, HostWater& water,
                   const HeadlessSurface& surface, std::vector<Image>& frames, FrameTimes& times) {
-    const MeshLayout& mesh = arrays.layout;
-    const WaterMesh waterMesh = drawnMesh(arrays);
-    WaterGrids grids(arrays.grid);
-
     const bool progressOnTerminal = isatty(STDERR_FILENO) != 0;
-    FingerOnWater finger;
     size_t next = 0;
     for (int frame = 0; frame < o.frames; ++frame) {
-        Clock::time_point frameStart = Clock::now();
-        for (; next < in.events.size() && in.events[next].frame <= frame; ++next)
-            touchEffect(gEffect, gTouch, finger, in.events[next]);
-
-        Clock::time_point waterStart = Clock::now();
-        stepWater(o, finger, grids);
-        const double waterMs = msSince(waterStart);
-        fillHeightTriples(grids.heights.data(), grids.size, mesh, arrays.triples.data());
-
-        // The ink step of the frame joins the previous solver step first; joining
-        // it here instead is the same call at the same moment, and times the wait.
-        Clock::time_point waitStart = Clock::now();
-        if (o.inkEnabled) joinSolverStep(gEffect);
-        double waitMs = msSince(waitStart);
-
-        Clock::time_point drawStart = Clock::now();
-        runFrame(gEffect, gTouch, waterMesh, o.shading, o.inkColor, o.showAlternate);
-        glFinish();  // llvmpipe rasterises here: part of the frame's cost
-        double drawMs = msSince(drawStart);
-
-        times.water.push_back(waterMs);
-        times.wait.push_back(waitMs);
-        times.draw.push_back(drawMs);
-        times.total.push_back(msSince(frameStart));
+        const size_t first = next;
+        while (next < in.events.size() && in.events[next].frame <= frame) ++next;
+        runHostFrame(o, in.events.data() + first, next - first, water, &times);
 
         frames[frame] = Image(o.width, o.height);
         surface.readFrame(frames[frame].rgba.data());
@@ -207,7 +168,7 @@ void renderFrames(const PreviewOptions& o, const Inputs& in, MeshArrays& arrays,
         }
     }
     if (progressOnTerminal) std::fprintf(stderr, "\n");
-    joinSolverStep(gEffect);
+    tidegleam::waitForInkStep();
 }
 
 struct Written {
@@ -342,16 +303,15 @@ int runPreview(const PreviewOptions& o) {
 
     // The host's set-up, in its order: settings, a new context, the GPU build,
     // the three bitmaps, the water mesh.
-    if (!setUpEffect(gEffect, gTouch, o.width, o.height, o.inkEnabled, in.pictures)) {
+    HostWater water;
+    if (!setUpEffect(o.width, o.height, o.inkEnabled, in.pictures, water)) {
         std::fprintf(stderr, "tidegleam_preview: the library built no water program\n");
         return 1;
     }
-    MeshArrays mesh;
-    buildMesh(o.width, o.height, mesh);
 
     std::vector<Image> frames(static_cast<size_t>(o.frames));
     FrameTimes times;
-    renderFrames(o, in, mesh, surface, frames, times);
+    renderFrames(o, in, water, surface, frames, times);
 
     Written written;
     writeOutputs(o, frames, written);
@@ -359,6 +319,6 @@ int runPreview(const PreviewOptions& o) {
         std::fprintf(stderr, "tidegleam_preview: %s\n", written.error.c_str());
         return 1;
     }
-    printSummary(o, in, mesh, times, written);
+    printSummary(o, in, water.mesh, times, written);
     return 0;
 }

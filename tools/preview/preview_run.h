@@ -1,11 +1,11 @@
-// The preview run: checks every input, drives the library through its core
-// functions in the Android host's call order, and writes the pictures.
+// The preview run: checks every input, drives the library through the host
+// kit in the Android host's call order, and writes the pictures.
 #pragma once
 
 #include <cstdio>
 #include <vector>
 
-#include "preview/options.h"
+#include "hostkit/options.h"
 
 // Returns the process exit status: 0 after writing every file, 1 when an
 // input is bad (message on stderr, nothing rendered) or a step fails.

@@ -1,4 +1,4 @@
-#include "preview/options.h"
+#include "hostkit/options.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "preview/text_numbers.h"
+#include "hostkit/text_numbers.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ std::string parseInkColor(PreviewOptions& o, const std::string& v) {
                 return "'" + parts[i] + "' is not a colour channel from 0 to 1";
         }
     }
-    o.inkColor = InkColor{rgb[0], rgb[1], rgb[2]};
+    o.inkColor = tidegleam::InkColor{rgb[0], rgb[1], rgb[2]};
     return "";
 }
 
@@ -235,7 +235,7 @@ std::string exactFloat(float value) {
 
 // #RRGGBB where every channel is a whole byte (as a colour picker gives it),
 // else R,G,B.
-std::string inkColorText(const InkColor& c) {
+std::string inkColorText(const tidegleam::InkColor& c) {
     const float channels[3] = {c.red, c.green, c.blue};
     char hex[8] = "#";
     for (int i = 0; i < 3; ++i) {

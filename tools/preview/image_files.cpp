@@ -1,4 +1,4 @@
-#include "preview/image.h"
+#include "preview/image_files.h"
 
 #include <png.h>
 #include <stb_image.h>

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gl/water_renderer.h"
-#include "effect/frame_driver.h"
+#include "effect/effect_api.h"
 
 struct PreviewOptions {
     // Empty paths mean the generated defaults.
@@ -22,9 +21,9 @@ struct PreviewOptions {
     std::string scriptPath;  // empty: the built-in touch script
     bool printScript = false;
 
-    WaterShading shading{1.33f, 1.0f, 0.20f, 0.0f, 1.0f, 3.0f, 20.0f};
+    tidegleam::Shading shading{1.33f, 1.0f, 0.20f, 0.0f, 1.0f, 3.0f, 20.0f};
     bool inkEnabled = true;
-    InkColor inkColor{0.95f, 0.35f, 0.55f};
+    tidegleam::InkColor inkColor{0.95f, 0.35f, 0.55f};
 
     // The host's water simulation.
     float damping = 0.975f;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/options.h"
+#include "hostkit/options.h"
 
 namespace {
 

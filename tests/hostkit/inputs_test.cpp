@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "effect/effect_state.h"
-#include "preview/options.h"
-#include "preview/touch_script.h"
+#include "hostkit/options.h"
+#include "hostkit/touch_script.h"
 
 namespace {
 

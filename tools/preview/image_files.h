@@ -1,23 +1,11 @@
-// RGBA8 pictures in memory, rows top to bottom, and their files: PNG and JPEG
-// in, PNG and animated WebP out.
+// The preview's picture files: PNG and JPEG in, PNG and animated WebP out,
+// and the resampling and contact sheet of its outputs.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes
-
-    Image() = default;
-    Image(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
-    uint8_t* pixel(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
-    const uint8_t* pixel(int x, int y) const {
-        return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
-    }
-};
+#include "hostkit/image.h"
 
 // Reads a PNG or JPEG file as RGBA. False with a message naming the file and
 // what is wrong (missing, unreadable, not a PNG or JPEG, corrupt).

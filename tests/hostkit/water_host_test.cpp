@@ -1,5 +1,5 @@
 // The host's work around the water calls: mesh choice, height triples, the
-// matrix, touch placement on the grid, and the timing figures.
+// matrix and touch placement on the grid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "effect/effect_state.h"
-#include "preview/preview_run.h"
-#include "preview/water_host.h"
+#include "hostkit/water_host.h"
 #include "water/water.h"
 
 namespace {
@@ -201,17 +200,6 @@ TEST(FingerOnWater, EachFrameStirsWhereTheFingerIs) {
             EXPECT_EQ(out[i].share, c.ripples[i].share);
         }
     }
-}
-
-TEST(Percentile, NearestRank) {
-    EXPECT_EQ(percentile({}, 0.5), 0.0);
-    EXPECT_EQ(percentile({7}, 0.95), 7.0);
-    EXPECT_EQ(percentile({4, 1, 3, 2}, 0.5), 2.0);
-    std::vector<double> hundred;
-    for (int i = 100; i >= 1; --i) hundred.push_back(i);
-    EXPECT_EQ(percentile(hundred, 0.5), 50.0);
-    EXPECT_EQ(percentile(hundred, 0.95), 95.0);
-    EXPECT_EQ(percentile(hundred, 1.0), 100.0);
 }
 
 }  // namespace

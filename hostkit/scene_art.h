@@ -4,7 +4,7 @@
 // water highlight texture of caustic lines.
 #pragma once
 
-#include "preview/image.h"
+#include "hostkit/image.h"
 
 Image generateBackground(int width, int height);
 Image generateNightBackground(int width, int height);

@@ -1,4 +1,4 @@
-#include "preview/text_numbers.h"
+#include "hostkit/text_numbers.h"
 
 #include <cerrno>
 #include <climits>

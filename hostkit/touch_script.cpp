@@ -1,14 +1,18 @@
-#include "preview/touch_script.h"
+#include "hostkit/touch_script.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
-#include "effect/effect_state.h"
-#include "preview/text_numbers.h"
+#include "effect/effect_api.h"
+#include "hostkit/text_numbers.h"
 
 namespace {
+
+using tidegleam::actionDown;
+using tidegleam::actionMove;
+using tidegleam::actionUp;
 
 constexpr const char* actionNames[] = {"down", "up", "move", "cancel"};
 

@@ -1,4 +1,4 @@
-#include "preview/water_host.h"
+#include "hostkit/water_host.h"
 
 #include <algorithm>
 #include <cmath>

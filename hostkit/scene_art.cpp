@@ -1,4 +1,4 @@
-#include "preview/scene_art.h"
+#include "hostkit/scene_art.h"
 
 #include <algorithm>
 #include <cmath>

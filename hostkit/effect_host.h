@@ -1,0 +1,95 @@
+// The host's side of the effect that the preview and the browser page share,
+// on the core's host-facing operations only: the pictures of the three
+// texture slots, the set-up in the Android host's call order, the mesh
+// arrays, and the frame as the Android host draws it (touches to the gesture
+// machine and the water, ripples, the wave step, the height triples, the
+// library's frame). No files, no windowing: GL calls into whatever context is
+// current.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "effect/effect_api.h"
+#include "hostkit/image.h"
+#include "hostkit/options.h"
+#include "hostkit/touch_script.h"
+#include "hostkit/water_host.h"
+
+// Pictures for the texture slots 0 (water texture), 1 (background) and 2
+// (alternate background), kept by the host so that a new context can take them
+// again.
+struct SlotPictures {
+    Image water;
+    Image background;
+    Image alternate;
+};
+
+// The generated lake at dusk for a width x height surface (at most 2048 pixels
+// along its long side; the texture is stretched over the surface).
+Image generatedBackground(int width, int height);
+// The generated lake at night, the size of the background beside it.
+Image generatedAlternate(const Image& background);
+// The generated caustics.
+Image generatedWaterTexture();
+
+// Empty when the picture fits this GL's texture limit, else a message naming
+// it (what as given, e.g. its file name) and the limit. Needs a current context.
+std::string textureSizeProblem(const Image& picture, const std::string& what);
+
+// The host's mesh arrays, filled by the library, and the per-vertex triples.
+struct MeshArrays {
+    GridSize grid{};
+    MeshLayout layout{};
+    std::vector<float> positions;
+    std::vector<uint16_t> indices;
+    std::vector<float> triples;
+    float matrix[16] = {};
+};
+
+// What the host keeps of the water: the mesh, its two water grids and the
+// finger on them.
+struct HostWater {
+    MeshArrays mesh;
+    WaterGrids grids{GridSize{0, 0}};
+    FingerOnWater finger;
+};
+
+// The host's set-up, in its order: settings, the set-up of a new context,
+// then the water mesh of chooseMeshLayout filled by the library and calm
+// grids. False when the library built no water program (nothing can be drawn).
+bool setUpEffect(int width, int height, bool inkEnabled, const SlotPictures& pictures, HostWater& water);
+// What a host does in each new GL context: the library forgets the old
+// context's names, builds its GPU objects and takes the three pictures.
+bool setUpNewContext(const SlotPictures& pictures);
+
+// One slot's picture through LoadTextures.
+tidegleam::TextureResult loadSlotPicture(const Image& picture, int32_t slot);
+
+// The mesh arrays as the frame's draw takes them.
+tidegleam::FrameMesh drawnMesh(const MeshArrays& mesh);
+
+// One touch event: to the gesture machine and to the finger on the water.
+void touchEffect(FingerOnWater& finger, const TouchEvent& event);
+
+// The library's time on the render thread in each frame, ms.
+struct FrameTimes {
+    std::vector<double> water, wait, draw, total;
+};
+
+// One frame as the Android host draws it: the frame's touch events to the
+// gesture machine and the finger, the finger's ripples and one wave step of
+// the grids (with the options' surface size and water simulation), the
+// height triples, then the library's frame with the options' shading, ink
+// colour and background. With times given, each part is timed: the water
+// step, the wait for the ink solver's step, and the draw until glFinish.
+void runHostFrame(const PreviewOptions& options, const TouchEvent* events, size_t eventCount,
+                  HostWater& water, FrameTimes* times);
+
+// The user's picture as the background in both slots 1 and 2: both take it
+// or neither does (slot 1 gets its old picture back when slot 2 refuses).
+// True when both took it; pictures then holds it in both.
+using SlotUpload = tidegleam::TextureResult (*)(const Image& picture, int32_t slot);
+bool replaceBackground(SlotPictures& pictures, const Image& picture, SlotUpload upload = loadSlotPicture);
