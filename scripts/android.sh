@@ -197,9 +197,9 @@ apk=$out/apk
 rm -rf "$apk"
 mkdir -p "$apk/res/drawable-nodpi" "$apk/gen" "$apk/classes"
 cp -r "$sample/res/." "$apk/res/"
-# The pictures: the preview's generated lake, night lake and caustics.
+# The pictures: the host kit's generated lake, night lake and caustics.
 # shellcheck disable=SC2046
-c++ -std=c++17 -O1 -Itools "$sample/make_pictures.cpp" tools/preview/scene_art.cpp tools/preview/image.cpp \
+c++ -std=c++17 -O1 -I. -Itools "$sample/make_pictures.cpp" hostkit/scene_art.cpp tools/preview/image_files.cpp \
   $(pkg-config --cflags --libs libpng libwebp libwebpmux stb) -o "$apk/make_pictures"
 "$apk/make_pictures" "$apk/res/drawable-nodpi"
 # The guide's code is the sample's: the block after "<!-- sample: NAME -->" in docs/android.md.

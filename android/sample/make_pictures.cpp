@@ -1,10 +1,11 @@
-// Writes the sample app's three pictures (the preview's generated lake at
+// Writes the sample app's three pictures (the host kit's generated lake at
 // dusk, the lake at night and the caustics) into the given drawable folder,
 // so that the app's resources are made at build time, not committed.
 #include <cstdio>
 #include <string>
 
-#include "preview/scene_art.h"
+#include "hostkit/scene_art.h"
+#include "preview/image_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
