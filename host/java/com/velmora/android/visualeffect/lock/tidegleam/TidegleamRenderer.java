@@ -3,9 +3,11 @@ package com.velmora.android.visualeffect.lock.tidegleam;
 import android.graphics.Bitmap;
 import android.opengl.GLSurfaceView;
 import android.util.Log;
+import android.view.Choreographer;
 import android.view.MotionEvent;
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: set it on a
@@ -141,6 +143,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     static final int TOUCH_QUEUE_CAPACITY = 256;
     static final String LOG_TAG = "Tidegleam";
     private static final int NO_POINTER = -1;
+    private static final long NOT_STILL = Long.MIN_VALUE;
     static final boolean DEFAULT_INK_ENABLED = true;
     static final float DEFAULT_INK_RED = 0.95f;
     static final float DEFAULT_INK_GREEN = 0.35f;
@@ -184,6 +187,23 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     private short[] indices;
     private final float[] matrix = new float[16];
     private final FingerOnWater finger = new FingerOnWater();
+    private final StillRule still = new StillRule();
+
+    // --- Stillness as every thread sees it. ---
+    // Counts the changes queued (touches, clears, settings) or met (a context,
+    // a size, a pause or resume); a drawn frame publishes the count it had
+    // seen when the still rule says still.
+    private final AtomicInteger changes = new AtomicInteger();
+    private volatile long stillAtChange = NOT_STILL;
+
+    // --- The pacing of attachTo (guarded by pacing); its callback runs on the UI thread. ---
+    private final Object pacing = new Object();
+    private final FramePace pace = new FramePace();
+    private final Choreographer.FrameCallback pacer = this::paceFrame;
+    private GLSurfaceView view;
+    private Choreographer choreographer;  // the UI thread's
+    private boolean paused;
+    private boolean callbackPosted;
 
     /**
      * The three pictures, ARGB_8888, each at most the GL's texture size: the
@@ -198,6 +218,95 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         bitmaps[2] = alternateBackground == null ? null : checkedBitmap(alternateBackground, "alternateBackground");
     }
 
+    // ------------------------------------------------------------------ pacing
+
+    /**
+     * Sets this renderer on the view and lets it ask for its own frames: call
+     * once, on the UI thread, in place of {@code setRenderer} (after
+     * {@code setPreserveEGLContextOnPause} and any EGL chooser, which must
+     * come before a renderer). It sets the OpenGL ES 2.0 context version, the
+     * renderer and {@code RENDERMODE_WHEN_DIRTY}; from then on it calls
+     * {@code view.requestRender()} at the UI thread's vsyncs (its
+     * {@link Choreographer}), for at most 60 frames a second (every other
+     * vsync at 120 Hz, two of every three at 90 Hz), and for none while the
+     * effect {@link #isStill() is still}. A touch, clear ink, setting, new
+     * context, size or {@link #onResume()} asks for the next vsync's frame.
+     * Call {@link #onPause()} and {@link #onResume()} beside the view's.
+     */
+    public void attachTo(GLSurfaceView view) {
+        if (view == null) throw new IllegalArgumentException("view is null");
+        synchronized (pacing) {
+            if (this.view != null) throw new IllegalStateException("attachTo has already been called");
+        }
+        view.setEGLContextClientVersion(2);
+        view.setRenderer(this);
+        view.setRenderMode(GLSurfaceView.RENDERMODE_WHEN_DIRTY);
+        Choreographer uiThreads = Choreographer.getInstance();
+        synchronized (pacing) {
+            this.view = view;
+            choreographer = uiThreads;
+        }
+        wake();
+    }
+
+    /** Beside the view's {@code onPause}, on the UI thread: no vsync callback and no frame is asked for. */
+    public void onPause() {
+        synchronized (pacing) {
+            paused = true;
+            if (callbackPosted) choreographer.removeFrameCallback(pacer);
+            callbackPosted = false;
+            pace.restart();
+        }
+    }
+
+    /** Beside the view's {@code onResume}, on the UI thread: the frames go on, from the next vsync. */
+    public void onResume() {
+        synchronized (pacing) {
+            paused = false;
+        }
+        wake();
+    }
+
+    /**
+     * True while the effect is still: the water and the ink have settled, no
+     * finger is down and nothing waits to be drawn, so a frame would show the
+     * same picture. False from the moment a touch, clear ink or setting is
+     * queued (or a new context, size, pause or resume comes) until the frames
+     * have drawn it and the effect has settled again. Any thread.
+     */
+    public boolean isStill() {
+        return stillAtChange == changes.get();
+    }
+
+    /** Something can change the picture: not still until a frame has drawn it, and the pacing wakes. */
+    private void wake() {
+        changes.incrementAndGet();
+        synchronized (pacing) {
+            postFrameCallback();
+        }
+    }
+
+    /** The next vsync's callback, once (pacing held); Choreographer takes posts from any thread. */
+    private void postFrameCallback() {
+        if (choreographer == null || paused || callbackPosted) return;
+        callbackPosted = true;
+        choreographer.postFrameCallback(pacer);
+    }
+
+    /** A vsync, on the UI thread: a frame when this vsync is due one, and the next vsync unless still. */
+    private void paceFrame(long frameTimeNanos) {
+        synchronized (pacing) {
+            callbackPosted = false;
+            if (paused) return;
+            if (isStill()) {
+                pace.restart();  // a wake starts afresh: its frame at the next vsync
+                return;
+            }
+            if (pace.takeFrame(frameTimeNanos)) view.requestRender();
+            postFrameCallback();
+        }
+    }
+
     // ---------------------------------------------------------------- settings
 
     /**
@@ -209,6 +318,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingInkEnabled = enabled;
             settingsVersion++;
         }
+        wake();
     }
 
     /**
@@ -226,6 +336,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingInkColor[2] = clampUnit(blue);
             settingsVersion++;
         }
+        wake();
         return true;
     }
 
@@ -238,6 +349,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingShading.set(values);
             settingsVersion++;
         }
+        wake();
     }
 
     /** A copy of the shading values that the following frames use. */
@@ -253,6 +365,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingAlternate = useAlternate;
             settingsVersion++;
         }
+        wake();
     }
 
     /**
@@ -270,6 +383,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             bitmapsDue |= 1 << slot;
             settingsVersion++;
         }
+        wake();
     }
 
     /**
@@ -296,6 +410,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     public boolean queueTouch(float x, float y, int action, float pressure) {
         if (action < ACTION_DOWN || action > ACTION_CANCEL || !finite(x) || !finite(y)) return false;
         touches.add(Math.round(x), Math.round(y), action, pressure);
+        wake();
         return true;
     }
 
@@ -350,6 +465,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     /** Clears the ink at the next frame, in its order among the queued touches. Any thread. */
     public void clearInk() {
         touches.add(0, 0, TouchQueue.CLEAR_INK, 0.0f);
+        wake();
     }
 
     // --------------------------------------------------------------- callbacks
@@ -365,12 +481,16 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         hasContext = true;
         librarySetUp = false;
         sized = false;
+        still.wake();
+        wake();
     }
 
     @Override
     public void onSurfaceChanged(GL10 gl, int width, int height) {
         takeSettings();
         sized = false;
+        still.wake();  // a new surface, also of the same size, has no frame yet
+        wake();
         if (!hasContext || !usableSize(width, height)) return;
         // GLSurfaceView calls this after every resume, also when it kept the
         // context: the same size there keeps the library's ink and the water
@@ -389,18 +509,26 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
 
     @Override
     public void onDrawFrame(GL10 gl) {
-        if (!sized) return;  // the queued touches wait for a frame that draws
-        takeSettings();
+        int seenChanges = changes.get();  // before taking them: a later one is not seen
+        if (!sized) {
+            // Nothing to draw until a usable size comes (which wakes); the
+            // queued touches wait for a frame that draws.
+            stillAtChange = seenChanges;
+            return;
+        }
+        if (takeSettings()) still.wake();
         uploadDueBitmaps();
         if (inkEnabled != inkApplied) setUpLibrary();
         deliverTouches();
-        stepWater();
+        boolean calm = stepWater();
         fillHeightTriples(heights, grid, mesh, triples);
         NativeForTidegleam.onDrawFrame(positions, triples, indices, positions.length, triples.length,
                 indices.length, matrix, mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
                 mesh.numDetailsHeight, shading.refractiveIndex, shading.blend, shading.alphaRatio1Base,
                 shading.alphaRatio2Base, inkColor[0], inkColor[1], inkColor[2], shading.fresnelRatio,
                 shading.specularRatio, shading.exponent, alternate && hasAlternate);
+        still.frameDrawn(calm, StillRule.waterAtRest(heights, velocities, grid.columns, grid.rows));
+        stillAtChange = still.isStill() ? seenChanges : NOT_STILL;
     }
 
     // ------------------------------------------------------ the render thread
@@ -424,12 +552,13 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         // ink at once. A gesture of this renderer with ink on carries on.
         if (inkEnabled && !gestureLive) NativeForTidegleam.clearInkValue();
         gestureLive = inkEnabled;
+        still.start(inkEnabled);
     }
 
-    /** Copies the settings set since the last call. */
-    private void takeSettings() {
+    /** Copies the settings set since the last call; true when there were any. */
+    private boolean takeSettings() {
         synchronized (pending) {
-            if (settingsVersion == frameSettingsVersion) return;
+            if (settingsVersion == frameSettingsVersion) return false;
             frameSettingsVersion = settingsVersion;
             shading.set(pendingShading);
             System.arraycopy(pendingInkColor, 0, inkColor, 0, 3);
@@ -437,6 +566,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             hasAlternate = bitmaps[2] != null;
             inkEnabled = pendingInkEnabled;
         }
+        return true;
     }
 
     /** Uploads the bitmaps replaced since they were last uploaded; a refusal goes to the log and the listener. */
@@ -493,14 +623,19 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     void deliverTouch(int x, int y, int action, float pressure) {
         if (action == TouchQueue.CLEAR_INK) {
             NativeForTidegleam.clearInkValue();
+            still.inkChanged();
             return;
         }
         NativeForTidegleam.onTouch(x, y, action, pressure);
         finger.event(action, x, y);
+        still.touch(action);
     }
 
-    /** This frame's ripples where the finger is, then one wave step over the grid inside its border. */
-    private void stepWater() {
+    /**
+     * This frame's ripples where the finger is, then one wave step over the
+     * grid inside its border; true when the step's calm test passed.
+     */
+    private boolean stepWater() {
         if (finger.landed) {
             ripple(finger.landX, finger.landY, LAND_RIPPLE_SHARE);
         } else if (finger.down) {
@@ -508,8 +643,8 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         }
         if (finger.lifted) ripple(finger.x, finger.y, LIFT_RIPPLE_SHARE);
         finger.landed = finger.moved = finger.lifted = false;
-        NativeForTidegleam.move(velocities, heights, 1, 1, grid.columns - 1, grid.rows - 1, grid.columns, 0,
-                false, DAMPING, WAVE_SPEED);
+        return NativeForTidegleam.move(velocities, heights, 1, 1, grid.columns - 1, grid.rows - 1, grid.columns, 0,
+                true, DAMPING, WAVE_SPEED) == 1;
     }
 
     /** A ripple at surface pixel (px, py), y down, on the grid point under it (grid corners on surface corners). */
@@ -520,6 +655,118 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         float gridX = px / w * (columns - 1.0f), gridY = py / h * (rows - 1.0f);
         NativeForTidegleam.ripple(heights, width, height, grid.columns, grid.rows, (gridX / columns - 0.5f) * w,
                 (gridY / rows - 0.5f) * h, RIPPLE_STRENGTH * share);
+    }
+
+    // --------------------------------------------------- stillness and pacing
+
+    /**
+     * Which vsyncs get an effect frame: at most one each, at most 60 a second,
+     * and on average 60 on any faster display. A frame is due every 1/60 s
+     * after the last one taken; a vsync up to JITTER_NANOS early still takes
+     * it, as real vsync times wander by tens of microseconds. UI thread (or
+     * with the pacing lock held).
+     */
+    static final class FramePace {
+        static final long FRAME_NANOS = 16_666_667L;  // 1/60 s, rounded up: never above 60
+        static final long JITTER_NANOS = 1_000_000L;
+
+        private boolean running;
+        private long due;
+
+        /** The next vsync takes a frame whenever it comes (the start, after stillness or a pause). */
+        void restart() {
+            running = false;
+        }
+
+        /** Whether the vsync at frameTimeNanos gets a frame. */
+        boolean takeFrame(long frameTimeNanos) {
+            long lag = frameTimeNanos - due;
+            if (running && lag < -JITTER_NANOS && lag > -FRAME_NANOS) return false;
+            // Late by less than a frame: the cadence stays, so 90 Hz takes two
+            // vsyncs of three. Early within the jitter, a frame late or more
+            // (a gap), or the first: the cadence starts at this vsync, so that
+            // a display a little faster than 60 Hz keeps every vsync.
+            due = running && lag >= 0 && lag < FRAME_NANOS ? due + FRAME_NANOS : frameTimeNanos + FRAME_NANOS;
+            running = true;
+            return true;
+        }
+    }
+
+    /**
+     * The still rule: when nothing on the screen can change any more, so that
+     * frames may stop. It counts drawn frames, never seconds, so a host that
+     * draws fewer frames a second settles later rather than early. Render
+     * thread.
+     */
+    static final class StillRule {
+        // Frames the move's calm test must pass in a row before the water
+        // counts as resting without the direct look at the grids.
+        static final int CALM_FRAMES = 600;
+        // The direct look: at rest once every height and velocity is this small.
+        static final float REST_HEIGHT = 0.002f;
+        static final float REST_VELOCITY = 0.002f;
+        // Frames after the last touch event or ink change until the ink can no
+        // longer change an 8-bit pixel.
+        static final int INK_FRAMES = 110;
+
+        private boolean inkEnabled;
+        private boolean fingerDown;
+        private boolean changePending = true;  // a change waits to be drawn
+        private int calmFrames;
+        private boolean waterResting;
+        private int framesSinceInk;
+
+        /** The effect set up afresh (a context, a size, the ink switch): not still before a frame. */
+        void start(boolean inkEnabled) {
+            this.inkEnabled = inkEnabled;
+            changePending = true;
+            calmFrames = 0;
+            waterResting = false;
+            framesSinceInk = 0;
+        }
+
+        /** Anything but a touch that can change the picture: stillness ends at once. */
+        void wake() {
+            changePending = true;
+        }
+
+        /** Clear ink: stillness ends, and the ink settles again. */
+        void inkChanged() {
+            changePending = true;
+            framesSinceInk = 0;
+        }
+
+        /** A touch event handed to the effect. */
+        void touch(int action) {
+            changePending = true;
+            framesSinceInk = 0;
+            if (action == ACTION_DOWN) fingerDown = true;
+            if (action == ACTION_UP || action == ACTION_CANCEL) fingerDown = false;
+        }
+
+        /** After each drawn frame: the step's calm test and the direct look at the grids after it. */
+        void frameDrawn(boolean waterCalm, boolean waterResting) {
+            changePending = false;
+            calmFrames = waterCalm ? Math.min(calmFrames + 1, CALM_FRAMES) : 0;
+            this.waterResting = waterResting;
+            framesSinceInk = Math.min(framesSinceInk + 1, INK_FRAMES);
+        }
+
+        boolean isStill() {
+            return !changePending && !fingerDown && (waterResting || calmFrames >= CALM_FRAMES)
+                    && (!inkEnabled || framesSinceInk >= INK_FRAMES);
+        }
+
+        /** The direct look at the water grids (row-major, columns x rows). */
+        static boolean waterAtRest(float[] heights, float[] velocities, int columns, int rows) {
+            int cells = columns * rows;
+            for (int i = 0; i < cells; i++) {
+                if (!(Math.abs(heights[i]) <= REST_HEIGHT) || !(Math.abs(velocities[i]) <= REST_VELOCITY)) {
+                    return false;
+                }
+            }
+            return true;
+        }
     }
 
     // ----------------------------------------------- the host's water, shared
