@@ -553,6 +553,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         if (inkEnabled && !gestureLive) NativeForTidegleam.clearInkValue();
         gestureLive = inkEnabled;
         still.start(inkEnabled);
+        if (finger.down) still.touch(ACTION_DOWN);  // a finger that is down carries on
     }
 
     /** Copies the settings set since the last call; true when there were any. */
@@ -719,10 +720,11 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         /** The effect set up afresh (a context, a size, the ink switch): not still before a frame. */
         void start(boolean inkEnabled) {
             this.inkEnabled = inkEnabled;
+            fingerDown = false;
             changePending = true;
             calmFrames = 0;
             waterResting = false;
-            framesSinceInk = 0;
+            framesSinceInk = INK_FRAMES;  // ink just set up holds nothing to settle
         }
 
         /** Anything but a touch that can change the picture: stillness ends at once. */
