@@ -10,9 +10,9 @@ import javax.microedition.khronos.opengles.GL10;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
- * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: set it on a
- * GLSurfaceView with an OpenGL ES 2.0 context and forward the view's touches
- * to {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
+ * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: attach it to a
+ * GLSurfaceView with {@link #attachTo(GLSurfaceView)} and forward the view's
+ * touches to {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
  * the two water grids, the water mesh, the per-vertex height triples, the
  * matrix and the shading values, and calls {@link NativeForTidegleam} only on
  * the render thread.
@@ -34,9 +34,17 @@ import java.util.concurrent.atomic.AtomicInteger;
  *     {@code onInitGPU}, a new bitmap {@code LoadTextures}; then the queued events in their order,
  *     {@code onTouch} for each touch and {@code clearInkValue} for each {@link #clearInk()};
  *     {@code ripple} where the finger landed, moved, rests or lifted; {@code move} over the two
- *     grids; the height triples and the matrix (in Java); {@code onDrawFrame} with the mesh, the
- *     shading values, the ink colour and the background choice</td></tr>
+ *     grids, with its calm test for the still rule; the height triples and the matrix (in Java);
+ *     {@code onDrawFrame} with the mesh, the shading values, the ink colour and the background
+ *     choice</td></tr>
  * </table>
+ *
+ * <p>Frames: attached, the renderer asks the view for at most 60 frames a
+ * second, paced by the UI thread's vsyncs, and for none while the effect is
+ * still ({@link #isStill()}: the water and the ink have settled and nothing
+ * waits to be drawn). Set with {@code setRenderer} in continuous mode
+ * instead, it draws every frame the view asks for, as many as the display
+ * has.
  *
  * <p>Threads: the three callbacks run on GLSurfaceView's render thread.
  * {@link #queueTouch}, {@link #clearInk} and the setters may be called on any
@@ -238,10 +246,10 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         synchronized (pacing) {
             if (this.view != null) throw new IllegalStateException("attachTo has already been called");
         }
+        Choreographer uiThreads = Choreographer.getInstance();  // first: off a Looper thread it throws
         view.setEGLContextClientVersion(2);
         view.setRenderer(this);
         view.setRenderMode(GLSurfaceView.RENDERMODE_WHEN_DIRTY);
-        Choreographer uiThreads = Choreographer.getInstance();
         synchronized (pacing) {
             this.view = view;
             choreographer = uiThreads;
@@ -295,6 +303,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
 
     /** A vsync, on the UI thread: a frame when this vsync is due one, and the next vsync unless still. */
     private void paceFrame(long frameTimeNanos) {
+        GLSurfaceView frameOf;
         synchronized (pacing) {
             callbackPosted = false;
             if (paused) return;
@@ -302,9 +311,10 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
                 pace.restart();  // a wake starts afresh: its frame at the next vsync
                 return;
             }
-            if (pace.takeFrame(frameTimeNanos)) view.requestRender();
+            frameOf = pace.takeFrame(frameTimeNanos) ? view : null;
             postFrameCallback();
         }
+        if (frameOf != null) frameOf.requestRender();  // outside the lock, which the GL thread's callbacks take
     }
 
     // ---------------------------------------------------------------- settings
