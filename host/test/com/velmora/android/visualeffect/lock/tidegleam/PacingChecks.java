@@ -29,6 +29,9 @@ final class PacingChecks {
                 + " at most", PacingChecks::sixtyFramesASecond);
         check("after a tap the requests stop once still; 10 s then bring no callback, request or frame; a touch"
                 + " then is drawn at the next vsync", PacingChecks::stopsWhenStill);
+        check("clear ink and every setter while still, from any thread: not still at once, drawn at the next vsync,"
+                + " still again", PacingChecks::changesWhileStill);
+        check("attachTo refuses no view, a second view and a view with a renderer", PacingChecks::attachRefusals);
         check("paused, no callback or frame; a resume and a new context while still draw a few frames and settle",
                 PacingChecks::pauseResumeAndNewContext);
         check("setRenderer and continuous mode: every callback draws a frame, also when still",
@@ -211,6 +214,70 @@ final class PacingChecks {
             expect(scene.renderer.queueTouch(WIDTH / 2, HEIGHT / 2, TidegleamRenderer.ACTION_UP, 0.8f), "up");
             scene.framesUntilStill(120 * 60);
         }
+    }
+
+    private interface Change {
+        void apply(TidegleamRenderer renderer);
+    }
+
+    private static void changesWhileStill() throws Exception {
+        TidegleamRenderer.Shading brighter = new TidegleamRenderer.Shading();
+        brighter.specularRatio = 4.0f;
+        Object[][] changes = {
+            {"clear ink", (Change) TidegleamRenderer::clearInk},
+            {"the ink colour", (Change) r -> r.setInkColor(0.1f, 0.8f, 0.3f)},
+            {"the shading", (Change) r -> r.setShading(brighter)},
+            {"the alternate background", (Change) r -> r.setAlternateBackground(true)},
+            {"a bitmap", (Change) r -> r.setBitmap(1, Pictures.uniformBitmap(20, 200, 90))},
+            {"ink off", (Change) r -> r.setInkEnabled(false)},
+            {"ink on", (Change) r -> r.setInkEnabled(true)},
+        };
+        try (Scene scene = new Scene(90, true)) {
+            scene.framesUntilStill(600);
+            for (Object[] c : changes) {
+                // From a thread of its own: the pacing's callback still comes on the UI thread's vsync.
+                Thread other = new Thread(() -> ((Change) c[1]).apply(scene.renderer), "setter");
+                other.start();
+                other.join();
+                expect(!scene.renderer.isStill(), c[0] + ": not still once queued");
+                int before = scene.frames;
+                expect(scene.vsync() && scene.frames == before + 1, c[0] + ": drawn at the next vsync");
+                int frames = 1 + scene.framesUntilStill(600);
+                System.out.println("     " + c[0] + " while still: " + frames + " frames to still");
+            }
+        }
+    }
+
+    private static void attachRefusals() throws Exception {
+        TidegleamRenderer renderer = new TidegleamRenderer(Pictures.uniformBitmap(1, 2, 3),
+                Pictures.uniformBitmap(1, 2, 3), null);
+        SimulatedView withRenderer = new SimulatedView();
+        withRenderer.setRenderer(renderer);
+        Object[][] cases = {
+            {"no view", null, IllegalArgumentException.class},
+            {"a view with a renderer", withRenderer, IllegalStateException.class},
+        };
+        for (Object[] c : cases) {
+            Class<?> thrown = null;
+            try {
+                renderer.attachTo((GLSurfaceView) c[1]);
+            } catch (RuntimeException e) {
+                thrown = e.getClass();
+            }
+            expect(thrown == c[2], c[0] + ": " + thrown);
+        }
+        expect(Vsyncs.postedCallbacks() == 0, "a refused attachTo paces nothing");
+        SimulatedView view = new SimulatedView();
+        renderer.attachTo(view);
+        boolean refused = false;
+        try {
+            renderer.attachTo(new SimulatedView());
+        } catch (IllegalStateException e) {
+            refused = true;
+        }
+        expect(refused, "a second attachTo refused");
+        renderer.onPause();
+        expect(Vsyncs.postedCallbacks() == 0, "paused: no callback");
     }
 
     private static void pauseResumeAndNewContext() throws Exception {
