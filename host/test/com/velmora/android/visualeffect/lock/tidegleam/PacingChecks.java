@@ -6,6 +6,7 @@ import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.expect;
 import android.content.Context;
 import android.opengl.GLSurfaceView;
 import android.view.Vsyncs;
+import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.StillRule;
 import java.util.Random;
 
 /**
@@ -36,6 +37,8 @@ final class PacingChecks {
                 PacingChecks::pauseResumeAndNewContext);
         check("setRenderer and continuous mode: every callback draws a frame, also when still",
                 PacingChecks::continuousMode);
+        check("the still rule's port decides as the host kit's: reports, frames to still, the direct look",
+                PacingChecks::stillRule);
         check("the frame pace: at most one frame a vsync, restarts after gaps, keeps every vsync of a display a"
                 + " little off 60 Hz", PacingChecks::framePace);
     }
@@ -333,6 +336,96 @@ final class PacingChecks {
             scene.renderer.onResume();
             expect(Vsyncs.postedCallbacks() == 0, "onPause and onResume without attachTo ask for nothing");
         }
+    }
+
+    private interface Report {
+        void to(StillRule rule);
+    }
+
+    /** Frames drawn with this water report until still; -1 if not within the limit. */
+    private static int framesUntilStill(StillRule rule, boolean calm, boolean resting, int limit) {
+        for (int frame = 1; frame <= limit; frame++) {
+            rule.frameDrawn(calm, resting);
+            if (rule.isStill()) return frame;
+        }
+        return -1;
+    }
+
+    private static void stillRule() {
+        final int down = TidegleamRenderer.ACTION_DOWN, up = TidegleamRenderer.ACTION_UP;
+        final int move = TidegleamRenderer.ACTION_MOVE, cancel = TidegleamRenderer.ACTION_CANCEL;
+        final int ink = StillRule.INK_FRAMES, calm = StillRule.CALM_FRAMES;
+        // Each report on a still effect: ends stillness, and the frames it costs with resting water.
+        Object[][] reports = {
+            {"a setting, ink on", (Report) StillRule::wake, true, 1},
+            {"a new context, ink off", (Report) StillRule::wake, false, 1},
+            {"clear ink, ink on", (Report) StillRule::inkChanged, true, ink},
+            {"an ink change, ink off", (Report) StillRule::inkChanged, false, 1},
+            {"a tap, ink on", (Report) r -> { r.touch(down); r.touch(up); }, true, ink},
+            {"a tap, ink off", (Report) r -> { r.touch(down); r.touch(up); }, false, 1},
+            {"down then cancel, ink on", (Report) r -> { r.touch(down); r.touch(cancel); }, true, ink},
+            {"a move with no finger down", (Report) r -> r.touch(move), true, ink},
+            {"a finger down", (Report) r -> r.touch(down), true, -1},
+        };
+        for (Object[] c : reports) {
+            StillRule rule = new StillRule();
+            rule.start((Boolean) c[2]);
+            expect(!rule.isStill() && framesUntilStill(rule, true, true, 1) == 1, c[0] + ": a fresh rule");
+            ((Report) c[1]).to(rule);
+            expect(!rule.isStill(), c[0] + ": not still at once");
+            int frames = framesUntilStill(rule, true, true, 3 * calm);
+            expect(frames == (Integer) c[3], c[0] + ": " + frames + " frames to still");
+        }
+        // A setting half-way through the ink's count leaves it running; clear ink restarts it.
+        StillRule rule = new StillRule();
+        rule.start(true);
+        rule.touch(down);
+        rule.touch(up);
+        for (int i = 0; i < ink / 2; i++) rule.frameDrawn(true, true);
+        rule.wake();
+        expect(framesUntilStill(rule, true, true, 3 * calm) == ink - ink / 2, "a setting keeps the ink's count");
+        // The water: the direct look, or the calm count.
+        boolean[][][] water = {  // per frame the calm test and the direct look, the last repeated
+            {{true}, {true}},
+            {{true}, {false}},
+            {{false}, {false}},
+            {{false, false, false, true}, {false, false, false, true}},
+            {{true, true, false, true}, {false}},
+        };
+        int[] waterFrames = {1, calm, -1, 4, 3 + calm};  // frames to still
+        for (int i = 0; i < water.length; i++) {
+            StillRule w = new StillRule();
+            w.start(false);
+            int still = -1;
+            for (int f = 0; f < 3 * calm && still < 0; f++) {
+                boolean[] calmSeq = water[i][0], restSeq = water[i][1];
+                w.frameDrawn(calmSeq[Math.min(f, calmSeq.length - 1)], restSeq[Math.min(f, restSeq.length - 1)]);
+                if (w.isStill()) still = f + 1;
+            }
+            expect(still == waterFrames[i], "water case " + i + ": still after " + still);
+        }
+        // The direct look: each limit, at either end of the grid.
+        final int columns = 5, rows = 4, cells = columns * rows;
+        float h = StillRule.REST_HEIGHT, slope = StillRule.REST_SLOPE, v = StillRule.REST_VELOCITY;
+        float[][] looks = {  // level, raised, velocity, at rest (1) or not (0)
+            {0, 0, 0, 1}, {h, 0, 0, 1}, {-1.01f * h, 0, 0, 0}, {0, slope, 0, 1}, {0, 1.01f * slope, 0, 0},
+            {h / 2, -1.01f * slope, 0, 0}, {0, 0, -v, 1}, {0, 0, 1.01f * v, 0}, {0, Float.NaN, 0, 0},
+            {0, 0, Float.NaN, 0},
+        };
+        for (float[] c : looks) {
+            for (int cell : new int[] {0, cells - 1}) {
+                float[] heights = new float[cells];
+                float[] velocities = new float[cells];
+                java.util.Arrays.fill(heights, c[0]);
+                heights[cell] += c[1];
+                velocities[cells - 1 - cell] = c[2];
+                expect(StillRule.waterAtRest(heights, velocities, columns, rows) == (c[3] == 1),
+                        "the direct look at " + java.util.Arrays.toString(c) + ", cell " + cell);
+            }
+        }
+        float[] zero = new float[cells];
+        expect(!StillRule.waterAtRest(null, zero, columns, rows) && !StillRule.waterAtRest(zero, null, columns, rows)
+                && StillRule.waterAtRest(zero, zero, 0, rows), "missing and empty grids");
     }
 
     /** Frames taken in n vsyncs of the given period (with the jitter), starting at the first. */
