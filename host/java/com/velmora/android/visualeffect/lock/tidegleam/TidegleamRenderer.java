@@ -540,7 +540,8 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
                 mesh.numDetailsHeight, shading.refractiveIndex, shading.blend, shading.alphaRatio1Base,
                 shading.alphaRatio2Base, inkColor[0], inkColor[1], inkColor[2], shading.fresnelRatio,
                 shading.specularRatio, shading.exponent, alternate && hasAlternate);
-        still.frameDrawn(calm, StillRule.waterAtRest(heights, velocities, grid.columns, grid.rows));
+        // A step that is not calm has a velocity past the calm limit, far past the direct look's.
+        still.frameDrawn(calm, calm && StillRule.waterAtRest(heights, velocities, grid.columns, grid.rows));
         stillAtChange = still.isStill() ? seenChanges : NOT_STILL;
     }
 

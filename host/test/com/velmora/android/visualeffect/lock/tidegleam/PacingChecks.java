@@ -195,15 +195,18 @@ final class PacingChecks {
                 expect(Vsyncs.postedCallbacks() == 0, "a callback posted while still");
             }
             expect(scene.view.requests == requests, "requests while still: " + (scene.view.requests - requests));
-            // A frame the view draws anyway (a redraw of the window) is drawn, and shows the same picture.
-            for (int i = 0; i < 30; i++) {
+            // Frames the view draws anyway (redraws of the window) are drawn, and show the same picture.
+            int largest = 0;
+            for (int i = 0; i < 300; i++) {
                 scene.render.run(() -> {
                     TestEgl.clear(1, 0, 1, 1);
                     scene.renderer.onDrawFrame(null);
                 });
                 int off = largestDifference(scene.pixels(), last);
                 expect(off <= 1, "frame " + i + " drawn while still is " + off + "/255 off the last");
+                largest = Math.max(largest, off);
             }
+            System.out.println("     300 frames drawn anyway: at most " + largest + "/255 off the last");
             expect(scene.renderer.isStill(), "still after frames drawn anyway");
 
             // A touch while still: not still at once, drawn at the next vsync.
