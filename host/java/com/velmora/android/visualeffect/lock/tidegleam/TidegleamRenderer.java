@@ -3,14 +3,16 @@ package com.velmora.android.visualeffect.lock.tidegleam;
 import android.graphics.Bitmap;
 import android.opengl.GLSurfaceView;
 import android.util.Log;
+import android.view.Choreographer;
 import android.view.MotionEvent;
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
- * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: set it on a
- * GLSurfaceView with an OpenGL ES 2.0 context and forward the view's touches
- * to {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
+ * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: attach it to a
+ * GLSurfaceView with {@link #attachTo(GLSurfaceView)} and forward the view's
+ * touches to {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
  * the two water grids, the water mesh, the per-vertex height triples, the
  * matrix and the shading values, and calls {@link NativeForTidegleam} only on
  * the render thread.
@@ -32,9 +34,17 @@ import javax.microedition.khronos.opengles.GL10;
  *     {@code onInitGPU}, a new bitmap {@code LoadTextures}; then the queued events in their order,
  *     {@code onTouch} for each touch and {@code clearInkValue} for each {@link #clearInk()};
  *     {@code ripple} where the finger landed, moved, rests or lifted; {@code move} over the two
- *     grids; the height triples and the matrix (in Java); {@code onDrawFrame} with the mesh, the
- *     shading values, the ink colour and the background choice</td></tr>
+ *     grids, with its calm test for the still rule; the height triples and the matrix (in Java);
+ *     {@code onDrawFrame} with the mesh, the shading values, the ink colour and the background
+ *     choice</td></tr>
  * </table>
+ *
+ * <p>Frames: attached, the renderer asks the view for at most 60 frames a
+ * second, paced by the UI thread's vsyncs, and for none while the effect is
+ * still ({@link #isStill()}: the water and the ink have settled and nothing
+ * waits to be drawn). Set with {@code setRenderer} in continuous mode
+ * instead, it draws every frame the view asks for, as many as the display
+ * has.
  *
  * <p>Threads: the three callbacks run on GLSurfaceView's render thread.
  * {@link #queueTouch}, {@link #clearInk} and the setters may be called on any
@@ -141,6 +151,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     static final int TOUCH_QUEUE_CAPACITY = 256;
     static final String LOG_TAG = "Tidegleam";
     private static final int NO_POINTER = -1;
+    private static final long NOT_STILL = Long.MIN_VALUE;
     static final boolean DEFAULT_INK_ENABLED = true;
     static final float DEFAULT_INK_RED = 0.95f;
     static final float DEFAULT_INK_GREEN = 0.35f;
@@ -184,6 +195,29 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     private short[] indices;
     private final float[] matrix = new float[16];
     private final FingerOnWater finger = new FingerOnWater();
+    private final StillRule still = new StillRule();
+
+    // --- Stillness as every thread sees it. ---
+    // Counts the changes queued (touches, clears, settings) or met (a context,
+    // a size, a pause or resume); a drawn frame publishes the count it had
+    // seen when the still rule says still.
+    private final AtomicInteger changes = new AtomicInteger();
+    private volatile long stillAtChange = NOT_STILL;
+
+    // --- The pacing of attachTo (guarded by pacing); its callback runs on the UI thread. ---
+    private final Object pacing = new Object();
+    private final FramePace pace = new FramePace();
+    // No method reference: API 23's android.jar has no java.lang.invoke for it.
+    private final Choreographer.FrameCallback pacer = new Choreographer.FrameCallback() {
+        @Override
+        public void doFrame(long frameTimeNanos) {
+            paceFrame(frameTimeNanos);
+        }
+    };
+    private GLSurfaceView view;
+    private Choreographer choreographer;  // the UI thread's
+    private boolean paused;
+    private boolean callbackPosted;
 
     /**
      * The three pictures, ARGB_8888, each at most the GL's texture size: the
@@ -198,6 +232,97 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         bitmaps[2] = alternateBackground == null ? null : checkedBitmap(alternateBackground, "alternateBackground");
     }
 
+    // ------------------------------------------------------------------ pacing
+
+    /**
+     * Sets this renderer on the view and lets it ask for its own frames: call
+     * once, on the UI thread, in place of {@code setRenderer} (after
+     * {@code setPreserveEGLContextOnPause} and any EGL chooser, which must
+     * come before a renderer). It sets the OpenGL ES 2.0 context version, the
+     * renderer and {@code RENDERMODE_WHEN_DIRTY}; from then on it calls
+     * {@code view.requestRender()} at the UI thread's vsyncs (its
+     * {@link Choreographer}), for at most 60 frames a second (every other
+     * vsync at 120 Hz, two of every three at 90 Hz), and for none while the
+     * effect {@link #isStill() is still}. A touch, clear ink, setting, new
+     * context, size or {@link #onResume()} asks for the next vsync's frame.
+     * Call {@link #onPause()} and {@link #onResume()} beside the view's.
+     */
+    public void attachTo(GLSurfaceView view) {
+        if (view == null) throw new IllegalArgumentException("view is null");
+        synchronized (pacing) {
+            if (this.view != null) throw new IllegalStateException("attachTo has already been called");
+        }
+        Choreographer uiThreads = Choreographer.getInstance();  // first: off a Looper thread it throws
+        view.setEGLContextClientVersion(2);
+        view.setRenderer(this);
+        view.setRenderMode(GLSurfaceView.RENDERMODE_WHEN_DIRTY);
+        synchronized (pacing) {
+            this.view = view;
+            choreographer = uiThreads;
+        }
+        wake();
+    }
+
+    /** Beside the view's {@code onPause}, on the UI thread: no vsync callback and no frame is asked for. */
+    public void onPause() {
+        synchronized (pacing) {
+            paused = true;
+            if (callbackPosted) choreographer.removeFrameCallback(pacer);
+            callbackPosted = false;
+            pace.restart();
+        }
+    }
+
+    /** Beside the view's {@code onResume}, on the UI thread: the frames go on, from the next vsync. */
+    public void onResume() {
+        synchronized (pacing) {
+            paused = false;
+        }
+        wake();
+    }
+
+    /**
+     * True while the effect is still: the water and the ink have settled, no
+     * finger is down and nothing waits to be drawn, so a frame would show the
+     * same picture. False from the moment a touch, clear ink or setting is
+     * queued (or a new context, size, pause or resume comes) until the frames
+     * have drawn it and the effect has settled again. Any thread.
+     */
+    public boolean isStill() {
+        return stillAtChange == changes.get();
+    }
+
+    /** Something can change the picture: not still until a frame has drawn it, and the pacing wakes. */
+    private void wake() {
+        changes.incrementAndGet();
+        synchronized (pacing) {
+            postFrameCallback();
+        }
+    }
+
+    /** The next vsync's callback, once (pacing held); Choreographer takes posts from any thread. */
+    private void postFrameCallback() {
+        if (choreographer == null || paused || callbackPosted) return;
+        callbackPosted = true;
+        choreographer.postFrameCallback(pacer);
+    }
+
+    /** A vsync, on the UI thread: a frame when this vsync is due one, and the next vsync unless still. */
+    private void paceFrame(long frameTimeNanos) {
+        GLSurfaceView frameOf;
+        synchronized (pacing) {
+            callbackPosted = false;
+            if (paused) return;
+            if (isStill()) {
+                pace.restart();  // a wake starts afresh: its frame at the next vsync
+                return;
+            }
+            frameOf = pace.takeFrame(frameTimeNanos) ? view : null;
+            postFrameCallback();
+        }
+        if (frameOf != null) frameOf.requestRender();  // outside the lock, which the GL thread's callbacks take
+    }
+
     // ---------------------------------------------------------------- settings
 
     /**
@@ -209,6 +334,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingInkEnabled = enabled;
             settingsVersion++;
         }
+        wake();
     }
 
     /**
@@ -226,6 +352,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingInkColor[2] = clampUnit(blue);
             settingsVersion++;
         }
+        wake();
         return true;
     }
 
@@ -238,6 +365,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingShading.set(values);
             settingsVersion++;
         }
+        wake();
     }
 
     /** A copy of the shading values that the following frames use. */
@@ -253,6 +381,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             pendingAlternate = useAlternate;
             settingsVersion++;
         }
+        wake();
     }
 
     /**
@@ -270,6 +399,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             bitmapsDue |= 1 << slot;
             settingsVersion++;
         }
+        wake();
     }
 
     /**
@@ -296,6 +426,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     public boolean queueTouch(float x, float y, int action, float pressure) {
         if (action < ACTION_DOWN || action > ACTION_CANCEL || !finite(x) || !finite(y)) return false;
         touches.add(Math.round(x), Math.round(y), action, pressure);
+        wake();
         return true;
     }
 
@@ -350,6 +481,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     /** Clears the ink at the next frame, in its order among the queued touches. Any thread. */
     public void clearInk() {
         touches.add(0, 0, TouchQueue.CLEAR_INK, 0.0f);
+        wake();
     }
 
     // --------------------------------------------------------------- callbacks
@@ -365,12 +497,16 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         hasContext = true;
         librarySetUp = false;
         sized = false;
+        still.wake();
+        wake();
     }
 
     @Override
     public void onSurfaceChanged(GL10 gl, int width, int height) {
         takeSettings();
         sized = false;
+        still.wake();  // a new surface, also of the same size, has no frame yet
+        wake();
         if (!hasContext || !usableSize(width, height)) return;
         // GLSurfaceView calls this after every resume, also when it kept the
         // context: the same size there keeps the library's ink and the water
@@ -389,18 +525,30 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
 
     @Override
     public void onDrawFrame(GL10 gl) {
-        if (!sized) return;  // the queued touches wait for a frame that draws
-        takeSettings();
+        int seenChanges = changes.get();  // before taking them: a later one is not seen
+        if (!sized) {
+            // Nothing to draw until a usable size comes (which wakes); the
+            // queued touches wait for a frame that draws.
+            stillAtChange = seenChanges;
+            return;
+        }
+        if (takeSettings()) still.wake();
         uploadDueBitmaps();
-        if (inkEnabled != inkApplied) setUpLibrary();
+        if (inkEnabled != inkApplied) {
+            setUpLibrary();
+            still.inkChanged();  // another ink switch
+        }
         deliverTouches();
-        stepWater();
+        boolean calm = stepWater();
         fillHeightTriples(heights, grid, mesh, triples);
         NativeForTidegleam.onDrawFrame(positions, triples, indices, positions.length, triples.length,
                 indices.length, matrix, mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
                 mesh.numDetailsHeight, shading.refractiveIndex, shading.blend, shading.alphaRatio1Base,
                 shading.alphaRatio2Base, inkColor[0], inkColor[1], inkColor[2], shading.fresnelRatio,
                 shading.specularRatio, shading.exponent, alternate && hasAlternate);
+        // A step that is not calm has a velocity past the calm limit, far past the direct look's.
+        still.frameDrawn(calm, calm && StillRule.waterAtRest(heights, velocities, grid.columns, grid.rows));
+        stillAtChange = still.isStill() ? seenChanges : NOT_STILL;
     }
 
     // ------------------------------------------------------ the render thread
@@ -424,12 +572,14 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         // ink at once. A gesture of this renderer with ink on carries on.
         if (inkEnabled && !gestureLive) NativeForTidegleam.clearInkValue();
         gestureLive = inkEnabled;
+        still.start(inkEnabled);
+        if (finger.down) still.touch(ACTION_DOWN);  // a finger that is down carries on
     }
 
-    /** Copies the settings set since the last call. */
-    private void takeSettings() {
+    /** Copies the settings set since the last call; true when there were any. */
+    private boolean takeSettings() {
         synchronized (pending) {
-            if (settingsVersion == frameSettingsVersion) return;
+            if (settingsVersion == frameSettingsVersion) return false;
             frameSettingsVersion = settingsVersion;
             shading.set(pendingShading);
             System.arraycopy(pendingInkColor, 0, inkColor, 0, 3);
@@ -437,6 +587,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             hasAlternate = bitmaps[2] != null;
             inkEnabled = pendingInkEnabled;
         }
+        return true;
     }
 
     /** Uploads the bitmaps replaced since they were last uploaded; a refusal goes to the log and the listener. */
@@ -493,14 +644,19 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     void deliverTouch(int x, int y, int action, float pressure) {
         if (action == TouchQueue.CLEAR_INK) {
             NativeForTidegleam.clearInkValue();
+            still.inkChanged();
             return;
         }
         NativeForTidegleam.onTouch(x, y, action, pressure);
         finger.event(action, x, y);
+        still.touch(action);
     }
 
-    /** This frame's ripples where the finger is, then one wave step over the grid inside its border. */
-    private void stepWater() {
+    /**
+     * This frame's ripples where the finger is, then one wave step over the
+     * grid inside its border; true when the step's calm test passed.
+     */
+    private boolean stepWater() {
         if (finger.landed) {
             ripple(finger.landX, finger.landY, LAND_RIPPLE_SHARE);
         } else if (finger.down) {
@@ -508,8 +664,8 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         }
         if (finger.lifted) ripple(finger.x, finger.y, LIFT_RIPPLE_SHARE);
         finger.landed = finger.moved = finger.lifted = false;
-        NativeForTidegleam.move(velocities, heights, 1, 1, grid.columns - 1, grid.rows - 1, grid.columns, 0,
-                false, DAMPING, WAVE_SPEED);
+        return NativeForTidegleam.move(velocities, heights, 1, 1, grid.columns - 1, grid.rows - 1, grid.columns, 0,
+                true, DAMPING, WAVE_SPEED) == 1;
     }
 
     /** A ripple at surface pixel (px, py), y down, on the grid point under it (grid corners on surface corners). */
@@ -520,6 +676,147 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         float gridX = px / w * (columns - 1.0f), gridY = py / h * (rows - 1.0f);
         NativeForTidegleam.ripple(heights, width, height, grid.columns, grid.rows, (gridX / columns - 0.5f) * w,
                 (gridY / rows - 0.5f) * h, RIPPLE_STRENGTH * share);
+    }
+
+    // --------------------------------------------------- stillness and pacing
+
+    /**
+     * Which vsyncs get an effect frame: at most one each, at most 60 a second,
+     * and on average 60 on any faster display. A frame is due every 1/60 s
+     * after the last one taken; a vsync up to JITTER_NANOS early still takes
+     * it, as real vsync times wander by tens of microseconds. UI thread (or
+     * with the pacing lock held).
+     */
+    static final class FramePace {
+        static final long FRAME_NANOS = 16_666_667L;  // 1/60 s, rounded up: never above 60
+        static final long JITTER_NANOS = 1_000_000L;
+
+        private boolean running;
+        private long due;
+
+        /** The next vsync takes a frame whenever it comes (the start, after stillness or a pause). */
+        void restart() {
+            running = false;
+        }
+
+        /** Whether the vsync at frameTimeNanos gets a frame. */
+        boolean takeFrame(long frameTimeNanos) {
+            long lag = frameTimeNanos - due;
+            if (running && lag < -JITTER_NANOS && lag > -FRAME_NANOS) return false;
+            // Late by less than a frame: the cadence stays, so 90 Hz takes two
+            // vsyncs of three. Early within the jitter, a frame late or more
+            // (a gap), or the first: the cadence starts at this vsync, so that
+            // a display a little faster than 60 Hz keeps every vsync.
+            due = running && lag >= 0 && lag < FRAME_NANOS ? due + FRAME_NANOS : frameTimeNanos + FRAME_NANOS;
+            running = true;
+            return true;
+        }
+    }
+
+    /**
+     * The still rule, as the host kit's (hostkit/still_rule): when no further
+     * frame can differ from the last by more than 1/255 in any channel of any
+     * pixel, so that frames may stop. It counts drawn frames, never seconds,
+     * so a host that draws fewer frames a second settles later and never
+     * early. Its constants follow from the hosts' water (damping 0.975, wave
+     * speed 0.22, 68 cells across the short side), the water shaders, the ink
+     * presets and the packed density; the host kit's header derives them.
+     * Render thread.
+     */
+    static final class StillRule {
+        // The direct look (waterAtRest): a height difference to a neighbour
+        // that moves the refracted lookup by less than one step of the texture
+        // filter on a 2048-texel background; a height whose highlight adds
+        // under 0.5/255; velocities under half the slope limit.
+        static final float REST_SLOPE = 1.5e-5f;
+        static final float REST_HEIGHT = 3.6e-4f;
+        static final float REST_VELOCITY = 0.75e-5f;
+        // Calm tests in a row for the water to count as resting without the
+        // direct look: half a period of the grid's slowest wave, then its decay
+        // under the direct look's limits.
+        static final int CALM_FRAMES = 143 + 564;
+        // Frames after the last touch event or ink change until the ink can
+        // change no channel by 0.5/255: a release that may still be a press,
+        // the density pass a frame behind, the slowest dissipation an ended
+        // gesture leaves.
+        static final int INK_FRAMES = 13 + 1 + 117;
+
+        private boolean inkEnabled;
+        private boolean fingerDown;
+        private boolean changePending = true;  // a touch, clear, setting, picture, size or context waits
+        private int calmFrames;      // calm tests in a row, at most CALM_FRAMES
+        private boolean waterResting;  // the last frame's direct look
+        private int framesSinceInk;  // since the last touch event or ink change, at most INK_FRAMES
+
+        /** An effect just set up with this ink switch: not still until a frame is drawn; no ink yet. */
+        void start(boolean inkEnabled) {
+            this.inkEnabled = inkEnabled;
+            fingerDown = false;
+            changePending = true;
+            calmFrames = 0;
+            waterResting = false;
+            framesSinceInk = INK_FRAMES;
+        }
+
+        /** A setting or shading value, a bitmap, a size, the alternate background, a new context. */
+        void wake() {
+            changePending = true;
+        }
+
+        /** Clear ink (or a rebuild with another ink switch, after start): the ink's count restarts. */
+        void inkChanged() {
+            changePending = true;
+            framesSinceInk = 0;
+        }
+
+        /** A touch event (ACTION_DOWN, UP, MOVE or CANCEL): the ink's count restarts; the finger followed. */
+        void touch(int action) {
+            changePending = true;
+            framesSinceInk = 0;
+            if (action == ACTION_DOWN) fingerDown = true;
+            if (action == ACTION_UP || action == ACTION_CANCEL) fingerDown = false;
+        }
+
+        /** After each drawn frame: the step's calm test and waterAtRest of the grids after it. */
+        void frameDrawn(boolean waterCalm, boolean waterResting) {
+            changePending = false;
+            calmFrames = waterCalm ? (calmFrames < CALM_FRAMES ? calmFrames + 1 : CALM_FRAMES) : 0;
+            this.waterResting = waterResting;
+            if (framesSinceInk < INK_FRAMES) ++framesSinceInk;
+        }
+
+        boolean isStill() {
+            if (changePending || fingerDown) return false;
+            boolean waterStill = waterResting || calmFrames >= CALM_FRAMES;
+            boolean inkStill = !inkEnabled || framesSinceInk >= INK_FRAMES;
+            return waterStill && inkStill;
+        }
+
+        /**
+         * The direct look at the water grids (row-major, columns x rows): every
+         * height, every height difference to the left and upper neighbour and
+         * every velocity within the rest limits. True for an empty grid; false
+         * for a missing one (the calm count decides).
+         */
+        static boolean waterAtRest(float[] heights, float[] velocities, int columns, int rows) {
+            if (columns <= 0 || rows <= 0) return true;
+            if (heights == null || velocities == null) return false;
+            for (int r = 0; r < rows; r++) {
+                int row = r * columns;
+                for (int c = 0; c < columns; c++) {
+                    int at = row + c;
+                    if (!within(heights[at], REST_HEIGHT) || !within(velocities[at], REST_VELOCITY)) return false;
+                    if (c > 0 && !within(heights[at] - heights[at - 1], REST_SLOPE)) return false;
+                    if (r > 0 && !within(heights[at] - heights[at - columns], REST_SLOPE)) return false;
+                }
+            }
+            return true;
+        }
+
+        // NaN is never within a limit.
+        private static boolean within(float value, float limit) {
+            return Math.abs(value) <= limit;
+        }
     }
 
     // ----------------------------------------------- the host's water, shared

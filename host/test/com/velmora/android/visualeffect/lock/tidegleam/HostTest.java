@@ -62,6 +62,7 @@ public final class HostTest {
         // the render thread, and the renderer's checks look for no warning.
         TouchEventChecks.run();
         RendererChecks.run();
+        PacingChecks.run();
         ThreadChecks.run();
         // ParityChecks run in a process of their own (ParityChecks.main).
         finish();

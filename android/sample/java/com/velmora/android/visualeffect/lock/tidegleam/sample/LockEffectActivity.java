@@ -13,6 +13,7 @@ import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer;
 /** The effect full screen: a GLSurfaceView with the renderer, fed the view's touches. */
 public final class LockEffectActivity extends Activity {
     private GLSurfaceView view;
+    private TidegleamRenderer renderer;
 
     /** The renderer with the app's three pictures (res/drawable-nodpi: decoded unscaled). */
     static TidegleamRenderer newRenderer(Resources res) {
@@ -27,11 +28,10 @@ public final class LockEffectActivity extends Activity {
     @Override
     protected void onCreate(Bundle state) {
         super.onCreate(state);
-        final TidegleamRenderer renderer = newRenderer(getResources());
+        renderer = newRenderer(getResources());
         view = new GLSurfaceView(this);
-        view.setEGLContextClientVersion(2);
         view.setPreserveEGLContextOnPause(true);  // optional
-        view.setRenderer(renderer);
+        renderer.attachTo(view);  // ES 2.0, the renderer, frames on request
         view.setOnTouchListener(new View.OnTouchListener() {
             @Override
             public boolean onTouch(View touched, MotionEvent event) {
@@ -45,11 +45,13 @@ public final class LockEffectActivity extends Activity {
     protected void onPause() {
         super.onPause();
         view.onPause();
+        renderer.onPause();
     }
 
     @Override
     protected void onResume() {
         super.onResume();
         view.onResume();
+        renderer.onResume();
     }
 }

@@ -55,9 +55,9 @@ public final class TidegleamWallpaper extends WallpaperService {
             setTouchEventsEnabled(true);
             renderer = LockEffectActivity.newRenderer(getResources());
             view = new EngineSurfaceView(TidegleamWallpaper.this);
-            view.setEGLContextClientVersion(2);
-            view.setRenderer(renderer);
+            renderer.attachTo(view);  // ES 2.0, the renderer, frames on request
             view.onPause();  // until this engine is the one that draws
+            renderer.onPause();
         }
 
         @Override
@@ -83,8 +83,18 @@ public final class TidegleamWallpaper extends WallpaperService {
             if (visible) visibleEngines.add(this);
             WaterEngine after = drawingEngine();
             if (before == after) return;
-            if (before != null) before.view.onPause();
-            if (after != null) after.view.onResume();
+            if (before != null) before.pause();
+            if (after != null) after.resume();
+        }
+
+        private void pause() {
+            view.onPause();
+            renderer.onPause();
+        }
+
+        private void resume() {
+            view.onResume();
+            renderer.onResume();
         }
     }
 }
