@@ -19,30 +19,16 @@
 #include "support/gl_context.h"
 #include "support/jni_names.h"
 #include "support/water_scene.h"
+#include "threads/log_lines.h"
 
 namespace {
-
-std::mutex logMutex;
-std::vector<std::string> logLines;
-
-void keepLogLine(int, const char*, const char* message) {
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines.emplace_back(message);
-}
-
-int linesWith(const std::string& text) {
-    std::lock_guard<std::mutex> lock(logMutex);
-    int count = 0;
-    for (const std::string& line : logLines) count += line.find(text) != std::string::npos;
-    return count;
-}
 
 class RenderThread : public ::testing::Test {
 protected:
     void SetUp() override {
         resetEffect();
         resetRenderThreadChecks();
-        logLines.clear();
+        clearLogLines();
         tidegleamSetLogHook(keepLogLine);
         ASSERT_TRUE(context.create(WaterScene::width, WaterScene::height));
         scene.build();
