@@ -3,7 +3,11 @@
 // picture's largest change from the previous frame, the water's calm test and
 // largest height and velocity, the ink's largest density and the flow's
 // largest speed. One line a frame on stdout, a summary on stderr.
-//   still_measure tap|slow|hold|fast|script on|off frames [width height [seed]]
+// The last lines: the frames after which the picture changed by more than
+// 1/255, and at all, no more; where the still rule (and the calm count alone)
+// said still; the earliest of every tenth frame from which the next 300
+// frames and the run's last stay within 1/255; the ink texture's last change.
+//   still_measure tap|slow|hold|fast|script|file:SCRIPT on|off frames [width height [seed [last kept frame]]]
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Gesture gesture = parseGesture(argv[1]);
+    const bool fromFile = std::strncmp(argv[1], "file:", 5) == 0;
+    const char* name = fromFile ? argv[1] + 5 : gestureName(gesture);
     const bool ink = std::strcmp(argv[2], "on") == 0;
     const int frames = std::atoi(argv[3]);
     const int width = argc > 5 ? std::atoi(argv[4]) : 540;
@@ -83,7 +89,7 @@ int main(int argc, char** argv) {
     GestureRun run;
     std::string error;
     std::vector<TouchEvent> events = gestureEvents(gesture, width, height);
-    if (std::strncmp(argv[1], "file:", 5) == 0) {  // a touch script of one's own
+    if (fromFile) {  // a touch script of one's own
         std::ifstream in(argv[1] + 5);
         std::stringstream text;
         text << in.rdbuf();
@@ -183,14 +189,14 @@ int main(int argc, char** argv) {
                     c.finalDifference, double(c.maxHeight), double(c.maxVelocity),
                     c.frame == ruleStill ? " (rule still)" : c.frame == calmOnlyStill ? " (calm count)" : "");
     std::fprintf(stderr, "%s ink %s: calm count alone still from %d; ink texture last changed in frame %d\n",
-                 gestureName(gesture), ink ? "on" : "off", calmOnlyStill, lastInkChange);
+                 name, ink ? "on" : "off", calmOnlyStill, lastInkChange);
     std::fprintf(stderr, "%s ink %s: rule still from frame %d; earliest invisible stop (every %d frames, "
-                 "next %d frames and the last within 1/255) %d\n", gestureName(gesture), ink ? "on" : "off", ruleStill,
+                 "next %d frames and the last within 1/255) %d\n", name, ink ? "on" : "off", ruleStill,
                  candidateEvery, window, earliestInvisible);
     std::fprintf(stderr,
                  "%s ink %s %dx%d: last frame changing > 1/255: %d, last changing at all: %d, "
                  "last not calm: %d\n",
-                 gestureName(gesture), ink ? "on" : "off", width, height, lastAboveOne, lastChange,
+                 name, ink ? "on" : "off", width, height, lastAboveOne, lastChange,
                  lastNotCalm);
     return 0;
 }
