@@ -24,9 +24,10 @@
 //   ray's bend of 0.33 n over its 30.9 model units, seen on a mesh 10 units
 //   across that shows half of the texture, moves the lookup by 0.1275 of the
 //   texture's width per unit of height difference. A move below one step of
-//   the texture filter's 1/256-texel weights, on a background up to 2048
-//   texels across, changes no channel by 1/255 even at a black-white edge:
-//   0.1275 x 2048 x d < 1/256 gives d < 1.5e-5.
+//   the texture filter's weights (the usual 8 bits of subtexel precision,
+//   1/256 texel) changes a channel by less than 255/256 of a level even at a
+//   black-white edge, so by at most 1/255 once rounded; on a background up to
+//   2048 texels across, 0.1275 x 2048 x d < 1/256 gives d < 1.5e-5.
 // - Highlights: |height| times the specular factor (at most 5.5) times the
 //   water texture times alphaRatio1 + 0.3 fresnelRatio (at most 1 for the
 //   hosts' shading) is added to the colour; under 0.5/255 needs |height| <
