@@ -46,13 +46,17 @@ SolverInputs captureSolverInputs(const EffectState& state, const TouchState& tou
     in.inkRadius = state.inkRadius;
     in.exportWidth = state.velocityTarget.width;
     in.exportHeight = state.velocityTarget.height;
+    in.gestureIdle = touch.gestureState == gestureIdle;
     return in;
 }
 
 void startSolverStep(EffectState& state, const TouchState& touch) {
     // At most one worker: a step still outstanding is collected first.
     joinSolverStep(state);
+    const bool idleBefore = state.solverInputs.gestureIdle;
     state.solverInputs = captureSolverInputs(state, touch);
+    // The first step after a gesture ends still takes its last stroke.
+    state.solverInputs.gestureSpent = state.solverInputs.gestureIdle && idleBefore;
     startSolverWorker(state);
 }
 

@@ -28,8 +28,9 @@ void buildMesh(int width, int height, MeshArrays& mesh) {
     meshMatrix(mesh.layout, mesh.matrix);
 }
 
-// This frame's ripples of the finger and one wave step of the host's grids.
-void stepWater(const PreviewOptions& o, FingerOnWater& finger, WaterGrids& grids) {
+// This frame's ripples of the finger and one wave step of the host's grids;
+// true when the step's calm test passed.
+bool stepWater(const PreviewOptions& o, FingerOnWater& finger, WaterGrids& grids) {
     FingerRipple ripples[2];
     const int rippleCount = fingerRipples(finger, ripples);
     const int64_t cells = static_cast<int64_t>(grids.heights.size());
@@ -38,9 +39,9 @@ void stepWater(const PreviewOptions& o, FingerOnWater& finger, WaterGrids& grids
         tidegleam::ripple(grids.heights.data(), cells, place.areaWidth, place.areaHeight, grids.size.columns,
                           grids.size.rows, place.x, place.y, o.rippleStrength * ripples[i].share);
     }
-    tidegleam::move(grids.velocities.data(), static_cast<int64_t>(grids.velocities.size()),
-                    grids.heights.data(), cells, 1, 1, grids.size.columns - 1, grids.size.rows - 1,
-                    grids.size.columns, false, o.damping, o.waveSpeed);
+    return tidegleam::move(grids.velocities.data(), static_cast<int64_t>(grids.velocities.size()),
+                           grids.heights.data(), cells, 1, 1, grids.size.columns - 1, grids.size.rows - 1,
+                           grids.size.columns, true, o.damping, o.waveSpeed) == 1;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -76,7 +77,8 @@ tidegleam::TextureResult loadSlotPicture(const Image& picture, int32_t slot) {
     return tidegleam::LoadTextures(bitmap, slot);
 }
 
-bool setUpNewContext(const SlotPictures& pictures) {
+bool setUpNewContext(const SlotPictures& pictures, StillRule& still) {
+    wakeStillRule(still);
     tidegleam::onInitUVHBuffer();
     if (!tidegleam::onInitGPU()) return false;
     const Image* slots[3] = {&pictures.water, &pictures.background, &pictures.alternate};
@@ -86,11 +88,20 @@ bool setUpNewContext(const SlotPictures& pictures) {
 
 bool setUpEffect(int width, int height, bool inkEnabled, const SlotPictures& pictures, HostWater& water) {
     tidegleam::onInitSetting(width, height, inkEnabled);
-    if (!setUpNewContext(pictures)) return false;
+    startStillRule(water.still, inkEnabled);
+    if (!setUpNewContext(pictures, water.still)) return false;
     buildMesh(width, height, water.mesh);
     water.grids = WaterGrids(water.mesh.grid);
     water.finger = FingerOnWater{};
     return true;
+}
+
+void rebuildEffect(int width, int height, bool inkEnabled, HostWater& water) {
+    tidegleam::onInitSetting(width, height, inkEnabled);
+    tidegleam::onInitGPU();
+    startStillRule(water.still, inkEnabled);
+    inkChangedStillRule(water.still);
+    if (water.finger.down) touchStillRule(water.still, tidegleam::actionDown);
 }
 
 tidegleam::FrameMesh drawnMesh(const MeshArrays& mesh) {
@@ -115,18 +126,19 @@ tidegleam::FrameMesh drawnMesh(const MeshArrays& mesh) {
                                 layout.numDetailsHeight};
 }
 
-void touchEffect(FingerOnWater& finger, const TouchEvent& event) {
+void touchEffect(HostWater& water, const TouchEvent& event) {
     tidegleam::onTouch(event.x, event.y, event.action, event.pressure);
-    fingerEvent(finger, event.action, static_cast<float>(event.x), static_cast<float>(event.y));
+    fingerEvent(water.finger, event.action, static_cast<float>(event.x), static_cast<float>(event.y));
+    touchStillRule(water.still, event.action);
 }
 
 void runHostFrame(const PreviewOptions& o, const TouchEvent* events, size_t eventCount, HostWater& water,
                   FrameTimes* times) {
     const Clock::time_point frameStart = Clock::now();
-    for (size_t k = 0; k < eventCount; ++k) touchEffect(water.finger, events[k]);
+    for (size_t k = 0; k < eventCount; ++k) touchEffect(water, events[k]);
 
     const Clock::time_point waterStart = Clock::now();
-    stepWater(o, water.finger, water.grids);
+    const bool calm = stepWater(o, water.finger, water.grids);
     const double waterMs = msSince(waterStart);
     fillHeightTriples(water.grids.heights.data(), water.grids.size, water.mesh.layout,
                       water.mesh.triples.data());
@@ -139,6 +151,12 @@ void runHostFrame(const PreviewOptions& o, const TouchEvent* events, size_t even
 
     const Clock::time_point drawStart = Clock::now();
     tidegleam::onDrawFrame(drawnMesh(water.mesh), o.shading, o.inkColor, o.showAlternate);
+    // A step that is not calm has a velocity past the calm limit, far past the
+    // direct look's: the look is needed only after a calm one.
+    const WaterGrids& grids = water.grids;
+    stillFrameDrawn(water.still, calm,
+                    calm && waterAtRest(grids.heights.data(), grids.velocities.data(), grids.size.columns,
+                                        grids.size.rows));
     if (times == nullptr) return;
     glFinish();  // llvmpipe rasterises here: part of the frame's cost
     times->water.push_back(waterMs);

@@ -1,10 +1,10 @@
 // The host's side of the effect that the preview and the browser page share,
 // on the core's host-facing operations only: the pictures of the three
 // texture slots, the set-up in the Android host's call order, the mesh
-// arrays, and the frame as the Android host draws it (touches to the gesture
+// arrays, the frame as the Android host draws it (touches to the gesture
 // machine and the water, ripples, the wave step, the height triples, the
-// library's frame). No files, no windowing: GL calls into whatever context is
-// current.
+// library's frame) and the still rule that frame keeps. No files, no
+// windowing: GL calls into whatever context is current.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "effect/effect_api.h"
 #include "hostkit/image.h"
 #include "hostkit/options.h"
+#include "hostkit/still_rule.h"
 #include "hostkit/touch_script.h"
 #include "hostkit/water_host.h"
 
@@ -49,21 +50,32 @@ struct MeshArrays {
     float matrix[16] = {};
 };
 
-// What the host keeps of the water: the mesh, its two water grids and the
-// finger on them.
+// What the host keeps of the water: the mesh, its two water grids, the
+// finger on them, and the still rule the frames keep from them (a host
+// reports its other changes to it: wakeStillRule for a setting, shading
+// value, picture or the alternate background, inkChangedStillRule for clear
+// ink; isStill(still) says when it may stop drawing).
 struct HostWater {
     MeshArrays mesh;
     WaterGrids grids{GridSize{0, 0}};
     FingerOnWater finger;
+    StillRule still;
 };
 
 // The host's set-up, in its order: settings, the set-up of a new context,
-// then the water mesh of chooseMeshLayout filled by the library and calm
-// grids. False when the library built no water program (nothing can be drawn).
+// then the water mesh of chooseMeshLayout filled by the library, calm grids
+// and a still rule started afresh. False when the library built no water
+// program (nothing can be drawn).
 bool setUpEffect(int width, int height, bool inkEnabled, const SlotPictures& pictures, HostWater& water);
 // What a host does in each new GL context: the library forgets the old
-// context's names, builds its GPU objects and takes the three pictures.
-bool setUpNewContext(const SlotPictures& pictures);
+// context's names, builds its GPU objects and takes the three pictures; the
+// rule is woken (the new context has no frame yet).
+bool setUpNewContext(const SlotPictures& pictures, StillRule& still);
+
+// A rebuild of the settings and GPU objects in the same context, as a host
+// does it for another ink switch or a fresh start: the rule starts again,
+// with the ink's count restarted and a finger that is down carrying on.
+void rebuildEffect(int width, int height, bool inkEnabled, HostWater& water);
 
 // One slot's picture through LoadTextures.
 tidegleam::TextureResult loadSlotPicture(const Image& picture, int32_t slot);
@@ -71,8 +83,9 @@ tidegleam::TextureResult loadSlotPicture(const Image& picture, int32_t slot);
 // The mesh arrays as the frame's draw takes them.
 tidegleam::FrameMesh drawnMesh(const MeshArrays& mesh);
 
-// One touch event: to the gesture machine and to the finger on the water.
-void touchEffect(FingerOnWater& finger, const TouchEvent& event);
+// One touch event: to the gesture machine, the finger on the water and the
+// still rule.
+void touchEffect(HostWater& water, const TouchEvent& event);
 
 // The library's time on the render thread in each frame, ms.
 struct FrameTimes {
@@ -80,11 +93,13 @@ struct FrameTimes {
 };
 
 // One frame as the Android host draws it: the frame's touch events to the
-// gesture machine and the finger, the finger's ripples and one wave step of
-// the grids (with the options' surface size and water simulation), the
-// height triples, then the library's frame with the options' shading, ink
-// colour and background. With times given, each part is timed: the water
-// step, the wait for the ink solver's step, and the draw until glFinish.
+// gesture machine, the finger and the still rule, the finger's ripples and
+// one wave step of the grids with move's calm test (with the options'
+// surface size and water simulation), the height triples, then the library's
+// frame with the options' shading, ink colour and background; after it the
+// rule learns the step's calm test and, after a calm step, the direct look
+// at the grids. With times given, each part is timed: the water step, the
+// wait for the ink solver's step, and the draw until glFinish.
 void runHostFrame(const PreviewOptions& options, const TouchEvent* events, size_t eventCount,
                   HostWater& water, FrameTimes* times);
 

@@ -29,6 +29,12 @@ struct SolverInputs {
     float inkRadius;
     int32_t exportWidth;   // velocityTarget's size: the packed texture
     int32_t exportHeight;
+    // The gesture was idle (no press or drag) when the step was started.
+    bool gestureIdle;
+    // It was idle for the step before this one too, which already took the
+    // gesture's last push: this step adds no velocity impulse, no touch term
+    // and no sink.
+    bool gestureSpent;
 };
 
 struct SolverResults {

@@ -51,8 +51,15 @@ int runSolverStepWith(SolverState& state, CellBody body) {
     float sinkStrength = in.sinkStrength;
     float sinkRadius = in.sinkRadius;
 
+    // A gesture that has ended pushes the flow no more: its last stroke went
+    // to the previous step. The dragMode and sink it leaves behind would
+    // otherwise stir the flow every step for ever (the edge test below even
+    // restores a sink at the last touch), moving ink that is long invisible
+    // and keeping the picture from ever coming to rest.
+    const bool gesturePushes = !in.gestureSpent;
+
     // 1. Velocity impulse along a fast drag.
-    if (in.dragMode == 2) {
+    if (in.dragMode == 2 && gesturePushes) {
         const int32_t* s = in.dragSegment;
         addVelocityImpulse(state, float(s[0]), float(s[1]), float(s[2]), float(s[3]), body);
     }
@@ -68,7 +75,7 @@ int runSolverStepWith(SolverState& state, CellBody body) {
     advect.dissipation = in.velocityDissipation;
     advect.touchPoint = {float(in.touchX), float(int64_t(in.surfaceHeight) - in.touchY)};
     advect.touchDelta = {float(in.touchDeltaX), -float(in.touchDeltaY)};
-    advect.dragMode = in.dragMode;
+    advect.dragMode = gesturePushes ? in.dragMode : -1;  // -1: no touch term
     advectVelocity(advect, body);
     swapGrids(state.velocityGrid, state.velocityScratch);
 
@@ -103,7 +110,7 @@ int runSolverStepWith(SolverState& state, CellBody body) {
         divergence.cellToPixel = geometry.cellToPixel;
         divergence.texelSize = geometry.texelSize;
         divergence.halfInverseCellSize = 0.5f / in.cellSize;
-        divergence.sinkStrength = sinkStrength;
+        divergence.sinkStrength = gesturePushes ? sinkStrength : 0.0f;
         divergence.sinkRadius = sinkRadius;
         divergence.sinkCenter = jitteredSinkCentre(x, y);
 

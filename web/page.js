@@ -1,8 +1,8 @@
 // The page around the effect: sizes the canvas, loads the WebAssembly host,
 // turns pointer events into touches, paces one library frame per host frame,
-// and connects the controls. ?size=WxH sets the surface (default 540x960);
-// ?manual leaves the frames to the caller (window.tidegleam.frames), as the
-// tests drive them.
+// stops while the effect is still, and connects the controls. ?size=WxH sets
+// the surface (default 540x960); ?manual leaves the frames to the caller
+// (window.tidegleam.frames), as the tests drive them.
 'use strict';
 
 (function () {
@@ -54,6 +54,7 @@
       touchScript: module.cwrap('webTouchScript', 'string', []),
       commandLine: module.cwrap('webCommandLine', 'string', ['string']),
       frameCount: module.cwrap('webFrameCount', 'number', []),
+      isStill: module.cwrap('webIsStill', 'number', []),
       readFrame: module.cwrap('webReadFrame', null, ['number']),
       glError: module.cwrap('webGlError', 'number', []),
     };
@@ -76,10 +77,12 @@
     const frameMs = [];
     const frameTimes = [];
     let contextLost = false;
+    let libraryFrames = 0;
     function libraryFrame() {
       if (contextLost) return;
       const begin = performance.now();
       call.frame();
+      ++libraryFrames;
       const end = performance.now();
       frameMs.push(end - begin);
       if (frameMs.length > 60) frameMs.shift();
@@ -93,24 +96,46 @@
     }
 
     // One library frame per host frame at the chosen rate; none while hidden
-    // (the browser stops animation frames then; no catching up afterwards).
+    // (no catching up afterwards), while the context is lost, or while the
+    // effect is still: then no animation frame is pending at all, and
+    // anything that can change the picture (wake) asks for the next one.
     let rate = 60;
     let lastFrame = -Infinity;
+    let pendingFrame = 0;  // the animation frame asked for, 0 for none
+    let still = false;
     function tick(now) {
-      requestAnimationFrame(tick);
-      if (document.hidden) return;
+      pendingFrame = 0;
+      if (document.hidden || contextLost) return;
       const period = 1000 / rate;
       // A quarter period of slack keeps a 60 Hz display at every frame and a
       // 120 Hz one at every other.
-      if (now - lastFrame < period * 0.75) return;
-      lastFrame = now - lastFrame > 2 * period ? now : lastFrame + period;
-      libraryFrame();
+      if (now - lastFrame >= period * 0.75) {
+        lastFrame = now - lastFrame > 2 * period ? now : lastFrame + period;
+        libraryFrame();
+        still = call.isStill() === 1;
+        if (still) return;
+      }
+      pendingFrame = requestAnimationFrame(tick);
     }
-    if (!manual) requestAnimationFrame(tick);
-    document.addEventListener('visibilitychange', () => { lastFrame = -Infinity; });
+    function wake() {
+      still = false;
+      if (!manual && !pendingFrame) pendingFrame = requestAnimationFrame(tick);
+    }
+    wake();
+    document.addEventListener('visibilitychange', () => {
+      lastFrame = -Infinity;
+      if (!document.hidden) wake();
+    });
+    // While still the readout is written once and no frame time is kept.
+    let idleShown = false;
     setInterval(() => {
+      const now = performance.now();
+      while (frameTimes.length && frameTimes[0] < now - 1000) frameTimes.shift();
+      const idle = still && !frameTimes.length;
+      if (idle && idleShown) return;
+      idleShown = idle;
       readout.textContent = contextLost ? 'WebGL context lost: waiting for it to come back'
-        : `library ${medianMs().toFixed(2)} ms a frame (median of the last ${frameMs.length}) · ` +
+        : `${still ? 'still · ' : ''}library ${medianMs().toFixed(2)} ms a frame (median of the last ${frameMs.length}) · ` +
           `${frameTimes.length} frames a second · ${width} x ${height}`;
     }, 250);
 
@@ -128,6 +153,7 @@
       const [x, y] = surfacePoint(event);
       call.touch(action, x, y, event.pressure);
       ++touchCount;
+      wake();
     }
     canvas.addEventListener('pointerdown', (event) => {
       if (activePointer !== null) return;
@@ -163,6 +189,7 @@
     canvas.addEventListener('webglcontextrestored', () => {
       contextLost = false;
       if (call.contextRestored() !== 0) fail('The effect could not build its shaders again after the WebGL context came back.');
+      else wake();
     });
 
     // Controls.
@@ -171,14 +198,16 @@
       const problem = call.setOption(name, String(value));
       showMessage(problem);
       commandLine.textContent = call.commandLine('touches.txt');
+      wake();
     }
     document.getElementById('ink').addEventListener('change', (e) => setOption('ink', e.target.checked ? 'on' : 'off'));
     document.getElementById('ink-color').addEventListener('input', (e) => setOption('ink-color', e.target.value));
     document.getElementById('show-alternate').addEventListener('change', (e) => {
       call.showAlternate(e.target.checked ? 1 : 0);
       commandLine.textContent = call.commandLine('touches.txt');
+      wake();
     });
-    document.getElementById('clear-ink').addEventListener('click', () => call.clearInk());
+    document.getElementById('clear-ink').addEventListener('click', () => { call.clearInk(); wake(); });
     for (const slider of document.querySelectorAll('#shading input')) {
       const output = slider.nextElementSibling;
       const update = () => { output.textContent = slider.value; setOption(slider.dataset.option, slider.value); };
@@ -192,6 +221,7 @@
     document.getElementById('restart').addEventListener('click', () => {
       call.restart();
       commandLine.textContent = call.commandLine('touches.txt');
+      wake();
     });
     document.getElementById('download').addEventListener('click', () => {
       const link = document.createElement('a');
@@ -200,7 +230,8 @@
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 1000);
     });
-    setInterval(() => { commandLine.textContent = call.commandLine('touches.txt'); }, 1000);
+    // The command line names the frames played, which stand while still.
+    setInterval(() => { if (!still) commandLine.textContent = call.commandLine('touches.txt'); }, 1000);
     commandLine.textContent = call.commandLine('touches.txt');
 
     // Your own picture: decoded by the browser as it is stored (no colour
@@ -230,6 +261,7 @@
       module._free(pointer);
       showMessage(problem ? problem + '; the previous picture stays.' : '');
       commandLine.textContent = call.commandLine('touches.txt');
+      wake();
       return !problem;
     }
     const pictureInput = document.getElementById('picture');
@@ -246,18 +278,23 @@
     });
 
     // For tests and the console: frames driven by the caller, touches,
-    // read-back of the drawn frame (RGBA rows top to bottom).
+    // read-back of the drawn frame (RGBA rows top to bottom), the library
+    // frames run since load (by the page or the caller), whether the effect
+    // is still, and whether the page keeps an animation frame pending.
     window.tidegleam = {
       width, height,
       frames(count) { for (let i = 0; i < count; ++i) libraryFrame(); },
-      touch: (action, x, y, pressure) => call.touch(action, x, y, pressure),
-      setOption: (name, value) => { const p = call.setOption(name, String(value)); return p; },
-      clearInk: () => call.clearInk(),
-      showAlternate: (on) => call.showAlternate(on ? 1 : 0),
-      restart: () => call.restart(),
+      touch: (action, x, y, pressure) => { call.touch(action, x, y, pressure); wake(); },
+      setOption: (name, value) => { const p = call.setOption(name, String(value)); wake(); return p; },
+      clearInk: () => { call.clearInk(); wake(); },
+      showAlternate: (on) => { call.showAlternate(on ? 1 : 0); wake(); },
+      restart: () => { call.restart(); wake(); },
       touchScript: () => call.touchScript(),
       commandLine: (scriptName) => call.commandLine(scriptName),
       frameCount: () => call.frameCount(),
+      libraryFrames: () => libraryFrames,
+      isStill: () => call.isStill() === 1,
+      framePending: () => pendingFrame !== 0,
       touchCount: () => touchCount,
       contextLost: () => contextLost,
       glError: () => call.glError(),

@@ -14,6 +14,7 @@
 #include "effect/effect_api.h"
 #include "hostkit/effect_host.h"
 #include "hostkit/options.h"
+#include "hostkit/still_rule.h"
 #include "hostkit/touch_script.h"
 #include "hostkit/water_host.h"
 
@@ -75,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE int webStart(int width, int height) {
 
 // One library frame as the preview draws one: the touches since the last
 // frame, this frame's ripples and wave step, the height triples, the
-// library's frame.
+// library's frame, and what the still rule learns from it.
 EMSCRIPTEN_KEEPALIVE void webFrame() {
     if (page.contextLost) return;
     runHostFrame(page.options, page.touches.data(), page.touches.size(), page.water, nullptr);
@@ -83,7 +84,8 @@ EMSCRIPTEN_KEEPALIVE void webFrame() {
     if (page.frame < maxFrames) ++page.frame;
 }
 
-// A touch event in surface pixels (y down), taken by the next frame.
+// A touch event in surface pixels (y down), taken by the next frame (the
+// rule hears of it then; until then webIsStill says no).
 EMSCRIPTEN_KEEPALIVE void webTouch(int action, int x, int y, float pressure) {
     if (action < tidegleam::actionDown || action > tidegleam::actionCancel) return;
     const TouchEvent event{page.frame, action, x, y, pressure, 0};
@@ -102,18 +104,24 @@ EMSCRIPTEN_KEEPALIVE const char* webSetOption(const char* name, const char* valu
         return handOut("the surface size is set when the page loads");
     const bool rebuild = changed.inkEnabled != page.options.inkEnabled;
     page.options = changed;
-    if (rebuild && !page.contextLost) {
-        tidegleam::onInitSetting(page.options.width, page.options.height, page.options.inkEnabled);
-        tidegleam::onInitGPU();
-    }
+    if (rebuild && !page.contextLost)
+        rebuildEffect(page.options.width, page.options.height, page.options.inkEnabled, page.water);
+    else
+        wakeStillRule(page.water.still);
     return handOut("");
 }
 
-EMSCRIPTEN_KEEPALIVE void webClearInk() { tidegleam::clearInkValue(); }
+EMSCRIPTEN_KEEPALIVE void webClearInk() {
+    tidegleam::clearInkValue();
+    inkChangedStillRule(page.water.still);
+}
 
 // The alternate background drawn instead of the background (the preview's
 // --show-alternate), or not.
-EMSCRIPTEN_KEEPALIVE void webShowAlternate(int on) { page.options.showAlternate = on != 0; }
+EMSCRIPTEN_KEEPALIVE void webShowAlternate(int on) {
+    page.options.showAlternate = on != 0;
+    wakeStillRule(page.water.still);
+}
 
 // The user's picture (RGBA rows, top to bottom) as the background in both
 // slots, as the preview takes its --background; "" or why the old one stays.
@@ -138,6 +146,7 @@ EMSCRIPTEN_KEEPALIVE const char* webSetPicture(const uint8_t* rgba, int width, i
         return handOut(std::string(name) + ": the GL cannot take this picture");
     }
     page.options.backgroundPath = name;
+    wakeStillRule(page.water.still);
     return handOut("");
 }
 
@@ -149,7 +158,7 @@ EMSCRIPTEN_KEEPALIVE void webContextLost() { page.contextLost = true; }
 EMSCRIPTEN_KEEPALIVE int webContextRestored() {
     page.contextLost = false;
     emscripten_webgl_make_context_current(page.context);
-    return setUpNewContext(page.pictures) ? 0 : 2;
+    return setUpNewContext(page.pictures, page.water.still) ? 0 : 2;
 }
 
 // Back to the state of a start, so that the touches played from here on
@@ -158,10 +167,14 @@ EMSCRIPTEN_KEEPALIVE int webContextRestored() {
 EMSCRIPTEN_KEEPALIVE void webRestart() {
     tidegleam::forgetTouches();
     tidegleam::seedInkJitter(1);
-    tidegleam::onInitSetting(page.options.width, page.options.height, page.options.inkEnabled);
-    if (!page.contextLost) tidegleam::onInitGPU();
-    page.water.grids = WaterGrids(page.water.mesh.grid);
     page.water.finger = FingerOnWater{};
+    if (page.contextLost) {
+        tidegleam::onInitSetting(page.options.width, page.options.height, page.options.inkEnabled);
+        startStillRule(page.water.still, page.options.inkEnabled);
+    } else {
+        rebuildEffect(page.options.width, page.options.height, page.options.inkEnabled, page.water);
+    }
+    page.water.grids = WaterGrids(page.water.mesh.grid);
     page.touches.clear();
     page.frame = 0;
     page.played.clear();
@@ -180,6 +193,10 @@ EMSCRIPTEN_KEEPALIVE const char* webCommandLine(const char* scriptName) {
 }
 
 EMSCRIPTEN_KEEPALIVE int webFrameCount() { return page.frame; }
+
+// 1 when the page may stop drawing: no touch waits for a frame and the still
+// rule holds.
+EMSCRIPTEN_KEEPALIVE int webIsStill() { return page.touches.empty() && isStill(page.water.still) ? 1 : 0; }
 
 // The drawn frame as RGBA rows top to bottom into width x height x 4 bytes.
 EMSCRIPTEN_KEEPALIVE void webReadFrame(uint8_t* rgba) {

@@ -93,6 +93,73 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{-1, 30, 960, 60, 50.0f, 40.0f, false}, EdgeCase{2, 30, 960, 60, 50.0f, 40.0f, false},
         EdgeCase{2, 61, 960, 60, 50.0f, 40.0f, true}, EdgeCase{-1, 540, 960, 60, 50.0f, 40.0f, true}));
 
+float largestSpeed(const VectorGrid& v) {
+    float largest = 0;
+    for (int32_t k = 0; k < v.width * v.height * 2; ++k) largest = std::fmax(largest, std::fabs(v.data[k]));
+    return largest;
+}
+
+// Once a gesture has ended, its last push reaches the flow in one more step
+// and no further one: what it left behind (a fast drag's segment, a medium
+// drag's touch term, the edge test's sink at the last touch of a slow drag)
+// does not stir the flow for ever, which then fades to nothing.
+struct EndedGestureCase {
+    const char* name;
+    int32_t dragMode;
+    int32_t x;  // last touch, pixels from the left edge (36: on a cell corner, so that the
+                // jittered sink of radius 4 that the edge test sets there reaches a cell)
+};
+
+class EndedGesture : public ::testing::TestWithParam<EndedGestureCase> {};
+
+TEST_P(EndedGesture, PushesTheFlowOnceMore) {
+    const EndedGestureCase c = GetParam();
+    StepFixture f, held;  // held: the same strokes with the finger still down
+    for (StepFixture* s : {&f, &held}) {
+        std::srand(7);  // the same sink jitter for both
+        s->touch.gestureState = gestureDragging;
+        s->state->dragMode = c.dragMode;
+        s->state->inkRadius = 30.0f;
+        s->state->velocityDissipation = 0.96f;
+        s->touch.touchX = c.x;
+        s->touch.touchDelta = {-20, 12};
+        for (int k = 0; k < 4; ++k) {
+            const int32_t segment[4] = {c.x + 40, 900 - 24, c.x, 900};
+            std::copy(segment, segment + 4, s->state->dragSegment);
+            s->step();
+        }
+        // The gesture ends as endGesture leaves it.
+        s->state->sinkStrength = 0.0f;
+        s->state->velocityDissipation = 0.9f;
+    }
+    const auto bothStep = [&](unsigned seed) {
+        std::srand(seed);
+        f.step();
+        std::srand(seed);
+        held.step();
+    };
+    f.touch.gestureState = gestureIdle;
+    bothStep(1);
+    const VectorGrid &a = f.state->velocityGrid, &b = held.state->velocityGrid;
+    ASSERT_GT(largestSpeed(a), 1.0f);
+    for (int32_t k = 0; k < a.width * a.height * 2; ++k) ASSERT_EQ(a.data[k], b.data[k]) << k;
+
+    for (unsigned k = 0; k < 200; ++k) bothStep(k + 2);
+    EXPECT_LT(largestSpeed(f.state->velocityGrid), 1e-6f);
+    // The finger still down keeps pushing: the case's drive is real.
+    EXPECT_GT(largestSpeed(held.state->velocityGrid), 0.5f);
+    for (int32_t k = 0; k < a.width * a.height; ++k) {
+        ASSERT_EQ(f.state->velocityBytes[k * 4], 127) << k;
+        ASSERT_EQ(f.state->velocityBytes[k * 4 + 2], 127) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, EndedGesture,
+    ::testing::Values(EndedGestureCase{"FastDragSegment", 2, 540}, EndedGestureCase{"MediumDragTouchTerm", 1, 540},
+                      EndedGestureCase{"SlowDragSinkAtTheEdge", 0, 36}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The step's sink override is applied after the join, so it wins over what
 // the render thread wrote meanwhile; without an override the write stands.
 TEST(SolverStep, OverrideWinsOverWritesDuringTheStep) {
@@ -175,6 +242,7 @@ TEST(SolverStep, SinkCentreStaysWithinFivePixels) {
 // projection, and the export decodes back to the grid within 1/255.
 TEST(SolverStep, WholeStepAfterAFastDrag) {
     StepFixture f;
+    f.touch.gestureState = gestureDragging;  // the finger stays on the surface
     f.state->dragMode = 2;
     f.state->sinkStrength = FastDragPreset.sinkStrength;
     f.state->sinkRadius = FastDragPreset.sinkRadius;

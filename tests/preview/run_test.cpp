@@ -146,6 +146,42 @@ TEST_F(PreviewProgram, InkOffTheTapRipplesThePicture) {
     EXPECT_GT(changedShare(still[1], rippled), 0.005);
 }
 
+// The summary says after which frame the effect became still: not within the
+// default 120 frames of the built-in script, after its last gesture settles in
+// a long run; every later frame then equals that one within 1/255.
+TEST_F(PreviewProgram, SummarySaysWhenTheEffectBecameStill) {
+    ProgramRun shortRun = run({"--size", "90x160", "--out", (dir / "short").string()});
+    ASSERT_EQ(shortRun.status, 0) << shortRun.err;
+    EXPECT_NE(shortRun.out.find("still:        not still within the run (120 frames)"), std::string::npos)
+        << shortRun.out;
+
+    const int frames = 1000;
+    const fs::path out = dir / "long";
+    ProgramRun longRun = run({"--size", "90x160", "--frames", std::to_string(frames), "--out", out.string()});
+    ASSERT_EQ(longRun.status, 0) << longRun.err;
+    const std::string line = "still:        after frame ";
+    const size_t at = longRun.out.find(line);
+    ASSERT_NE(at, std::string::npos) << longRun.out;
+    const int stillFrame = std::atoi(longRun.out.c_str() + at + line.size());
+    // The fast swipe ends in frame 105; the ink and the water need hundreds more.
+    EXPECT_GT(stillFrame, 400);
+    EXPECT_LT(stillFrame, frames - 1);
+    EXPECT_NE(longRun.out.find("s at 30 fps): a host draws no more frames"), std::string::npos) << longRun.out;
+    Image stillPicture, later;
+    std::string error;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%04d.png", stillFrame);
+    ASSERT_TRUE(loadPicture((out / name).string(), stillPicture, error)) << error;
+    for (int f = stillFrame + 1; f < frames; f += 37) {
+        std::snprintf(name, sizeof name, "frame_%04d.png", f);
+        ASSERT_TRUE(loadPicture((out / name).string(), later, error)) << error;
+        int largest = 0;
+        for (size_t i = 0; i < later.rgba.size(); ++i)
+            largest = std::max(largest, std::abs(later.rgba[i] - stillPicture.rgba[i]));
+        EXPECT_LE(largest, 1) << name;
+    }
+}
+
 TEST_F(PreviewProgram, ALaterShorterRunLeavesOnlyItsOwnFrames) {
     const fs::path out = dir / "again";
     ASSERT_EQ(run({"--size", "32x32", "--frames", "5", "--out", out.string()}).status, 0);

@@ -16,6 +16,7 @@
 
 #include "effect/effect_api.h"
 #include "hostkit/effect_host.h"
+#include "hostkit/still_rule.h"
 #include "hostkit/touch_script.h"
 #include "hostkit/water_host.h"
 #include "preview/headless_gl.h"
@@ -147,15 +148,22 @@ std::string frameFileName(int frame) {
 }
 
 // The frames, drawn as the Android host draws them (runHostFrame), each
-// read back.
+// read back. All are drawn, also while the effect is still; stillFrame gets
+// the frame after which the still rule held to the end of the run, or -1.
 void renderFrames(const PreviewOptions& o, const Inputs& in, HostWater& water,
-                  const HeadlessSurface& surface, std::vector<Image>& frames, FrameTimes& times) {
+                  const HeadlessSurface& surface, std::vector<Image>& frames, FrameTimes& times,
+                  int& stillFrame) {
     const bool progressOnTerminal = isatty(STDERR_FILENO) != 0;
     size_t next = 0;
+    stillFrame = -1;
     for (int frame = 0; frame < o.frames; ++frame) {
         const size_t first = next;
         while (next < in.events.size() && in.events[next].frame <= frame) ++next;
         runHostFrame(o, in.events.data() + first, next - first, water, &times);
+        // A touch still to come ends stillness as soon as it is queued.
+        const bool still = isStill(water.still) && next == in.events.size();
+        if (!still) stillFrame = -1;
+        else if (stillFrame < 0) stillFrame = frame;
 
         frames[frame] = Image(o.width, o.height);
         surface.readFrame(frames[frame].rgba.data());
@@ -240,7 +248,7 @@ void writeOutputs(const PreviewOptions& o, const std::vector<Image>& frames, Wri
     written.lines.push_back(line);
 }
 
-void printSummary(const PreviewOptions& o, const Inputs& in, const MeshArrays& arrays,
+void printSummary(const PreviewOptions& o, const Inputs& in, const MeshArrays& arrays, int stillFrame,
                   const FrameTimes& times, const Written& written) {
     std::printf("Tidegleam preview: %d frames of %d x %d at %d fps (%.1f s), ink %s", o.frames,
                 o.width, o.height, o.fps, static_cast<double>(o.frames) / o.fps,
@@ -256,6 +264,12 @@ void printSummary(const PreviewOptions& o, const Inputs& in, const MeshArrays& a
     std::printf("  water:        %d x %d cells; mesh %d x %d vertices over %d x %d model units\n",
                 arrays.grid.columns, arrays.grid.rows, mesh.numDetailsWidth, mesh.numDetailsHeight,
                 mesh.meshSizeWidth, mesh.meshSizeHeight);
+    // Frames, not seconds, decide: a host drawing fewer a second settles later.
+    if (stillFrame >= 0)
+        std::printf("  still:        after frame %d (%.1f s at %d fps): a host draws no more frames\n",
+                    stillFrame, static_cast<double>(stillFrame + 1) / o.fps, o.fps);
+    else
+        std::printf("  still:        not still within the run (%d frames)\n", o.frames);
     std::printf("Wrote to %s/:\n", o.outDir.c_str());
     for (const std::string& line : written.lines) std::printf("%s\n", line.c_str());
     std::printf("Library time per frame on the render thread, ms (frames back to back):\n");
@@ -311,7 +325,8 @@ int runPreview(const PreviewOptions& o) {
 
     std::vector<Image> frames(static_cast<size_t>(o.frames));
     FrameTimes times;
-    renderFrames(o, in, water, surface, frames, times);
+    int stillFrame = -1;
+    renderFrames(o, in, water, surface, frames, times, stillFrame);
 
     Written written;
     writeOutputs(o, frames, written);
@@ -319,6 +334,6 @@ int runPreview(const PreviewOptions& o) {
         std::fprintf(stderr, "tidegleam_preview: %s\n", written.error.c_str());
         return 1;
     }
-    printSummary(o, in, water.mesh, times, written);
+    printSummary(o, in, water.mesh, stillFrame, times, written);
     return 0;
 }

@@ -200,6 +200,10 @@ test('without WebGL the page says so instead of showing a blank canvas', async (
 test('the page paces its own frames and runs none while hidden', async () => {
   const page = await browser.open('');
   const count = () => page.evaluate(() => window.tidegleam.frameCount());
+  // A finger held down keeps the effect from being still, so the page draws.
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
   await page.waitForFunction(() => window.tidegleam.frameCount() > 5);
   // The tab hidden, as the browser reports it: no frames, however long.
   await page.evaluate(() => {
@@ -215,6 +219,7 @@ test('the page paces its own frames and runs none while hidden', async () => {
     document.dispatchEvent(new Event('visibilitychange'));
   });
   await page.waitForFunction((n) => window.tidegleam.frameCount() > n + 5, hidden);
+  await page.mouse.up();
   await checkClean(page);
   await page.close();
 });
