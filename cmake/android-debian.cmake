@@ -41,7 +41,7 @@ set(CMAKE_CXX_COMPILER_TARGET ${android_triple}${ANDROID_PLATFORM})
 # The sysroot's include folder, assembled in the build folder: the GLES 2,
 # EGL and Khronos headers only (not the rest of the build machine's
 # /usr/include), and for armeabi-v7a (soft-float calling convention, as
-# Android's) the soft-float name of glibc's stub list.
+# Android's) the soft-float name of glibc's gnu/stubs header.
 set(sysroot_include ${CMAKE_BINARY_DIR}/android-sysroot/include)
 foreach(folder GLES2 EGL KHR)
   if(NOT EXISTS ${sysroot_include}/${folder})
