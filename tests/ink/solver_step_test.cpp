@@ -106,17 +106,29 @@ float largestSpeed(const VectorGrid& v) {
 struct EndedGestureCase {
     const char* name;
     int32_t dragMode;
-    int32_t x;  // last touch, pixels from the left edge (36: on a cell corner, so that the
-                // jittered sink of radius 4 that the edge test sets there reaches a cell)
+    int32_t x;  // last touch, pixels from the left edge (36: on a cell's point, so that the
+                // sink of radius 4 that the edge test sets there, jittered little, reaches it)
 };
 
 class EndedGesture : public ::testing::TestWithParam<EndedGestureCase> {};
 
+// A seed whose first two draws jitter the sink by under 2.5 pixels on each
+// axis, so that a sink of radius 4 reaches the cell under the touch whatever
+// the C library's rand (glibc's and the browser's differ).
+unsigned seedOfSmallJitter() {
+    for (unsigned seed = 1;; ++seed) {
+        std::srand(seed);
+        const float r1 = float(std::rand()) * 0x1p-31f;
+        const float r2 = float(std::rand()) * 0x1p-31f;
+        if (std::fabs(0.5f - r1) < 0.25f && std::fabs(0.5f - r2) < 0.25f) return seed;
+    }
+}
+
 TEST_P(EndedGesture, PushesTheFlowOnceMore) {
     const EndedGestureCase c = GetParam();
     StepFixture f, held;  // held: the same strokes with the finger still down
+    const unsigned nearTouch = seedOfSmallJitter();
     for (StepFixture* s : {&f, &held}) {
-        std::srand(7);  // the same sink jitter for both
         s->touch.gestureState = gestureDragging;
         s->state->dragMode = c.dragMode;
         s->state->inkRadius = 30.0f;
@@ -126,6 +138,7 @@ TEST_P(EndedGesture, PushesTheFlowOnceMore) {
         for (int k = 0; k < 4; ++k) {
             const int32_t segment[4] = {c.x + 40, 900 - 24, c.x, 900};
             std::copy(segment, segment + 4, s->state->dragSegment);
+            std::srand(nearTouch);  // the same sink jitter for both
             s->step();
         }
         // The gesture ends as endGesture leaves it.
@@ -139,7 +152,7 @@ TEST_P(EndedGesture, PushesTheFlowOnceMore) {
         held.step();
     };
     f.touch.gestureState = gestureIdle;
-    bothStep(1);
+    bothStep(nearTouch);
     const VectorGrid &a = f.state->velocityGrid, &b = held.state->velocityGrid;
     ASSERT_GT(largestSpeed(a), 1.0f);
     for (int32_t k = 0; k < a.width * a.height * 2; ++k) ASSERT_EQ(a.data[k], b.data[k]) << k;
