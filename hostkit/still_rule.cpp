@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "effect/effect_api.h"
+
 namespace {
 // NaN is never within a limit.
 bool within(float value, float limit) { return std::fabs(value) <= limit; }
@@ -23,8 +25,8 @@ void inkChangedStillRule(StillRule& rule) {
 void touchStillRule(StillRule& rule, int32_t action) {
     rule.changePending = true;
     rule.framesSinceInk = 0;
-    if (action == 0) rule.fingerDown = true;
-    if (action == 1 || action == 3) rule.fingerDown = false;
+    if (action == tidegleam::actionDown) rule.fingerDown = true;
+    if (action == tidegleam::actionUp || action == tidegleam::actionCancel) rule.fingerDown = false;
 }
 
 bool waterAtRest(const float* heights, const float* velocities, int32_t columns, int32_t rows) {

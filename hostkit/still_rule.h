@@ -85,7 +85,7 @@ void wakeStillRule(StillRule& rule);
 // ends stillness and restarts the ink's count.
 void inkChangedStillRule(StillRule& rule);
 
-// A touch event (action 0 down, 1 up, 2 move, 3 cancel) as the host queues
+// A touch event (an action of effect_api.h: down, up, move, cancel) as the host queues
 // it: ends stillness, restarts the ink's count and follows the finger.
 void touchStillRule(StillRule& rule, int32_t action);
 
