@@ -6,7 +6,6 @@ import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.expect;
 import android.content.Context;
 import android.opengl.GLSurfaceView;
 import android.view.Vsyncs;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.StillRule;
 import java.util.Random;
 
 /**
@@ -432,7 +431,7 @@ final class PacingChecks {
     }
 
     /** Frames taken in n vsyncs of the given period (with the jitter), starting at the first. */
-    private static int framesTaken(TidegleamRenderer.FramePace pace, double periodNanos, int n, Random jitter) {
+    private static int framesTaken(FramePace pace, double periodNanos, int n, Random jitter) {
         int taken = 0;
         for (int i = 0; i < n; i++) {
             long t = START_NANOS + Math.round(i * periodNanos + (2 * jitter.nextDouble() - 1) * JITTER_NANOS);
@@ -447,13 +446,13 @@ final class PacingChecks {
         double[][] cases = {{60, 600}, {59.9, 600}, {60.1, 601}, {72, 600}, {90, 600}, {120, 600}, {144, 600},
             {30, 300}, {45, 450}};
         for (double[] c : cases) {
-            TidegleamRenderer.FramePace pace = new TidegleamRenderer.FramePace();
+            FramePace pace = new FramePace();
             int n = (int) Math.round(c[0] * 10);
             int taken = framesTaken(pace, 1e9 / c[0], n, jitter);
             expect(Math.abs(taken - c[1]) <= 1, c[0] + " Hz: " + taken + " frames in 10 s");
         }
         // After a gap (the UI thread stalled 100 ms) at 120 Hz: a frame at once, then every other vsync.
-        TidegleamRenderer.FramePace pace = new TidegleamRenderer.FramePace();
+        FramePace pace = new FramePace();
         long p = 8_333_333;
         expect(pace.takeFrame(0) && !pace.takeFrame(p) && pace.takeFrame(2 * p), "120 Hz: every other vsync");
         expect(pace.takeFrame(2 * p + 100_000_000L), "the vsync after a gap");

@@ -5,8 +5,6 @@ import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.expect;
 
 import android.graphics.Bitmap;
 import android.view.MotionEvent;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.MeshLayout;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.TouchQueue;
 import java.io.ByteArrayOutputStream;
 import java.io.PrintStream;
 import java.lang.management.ManagementFactory;
@@ -355,8 +353,8 @@ final class RendererChecks {
                         }
                     }
                     if (drawn) {
-                        MeshLayout want = TidegleamRenderer.chooseMeshLayout(w, h,
-                                TidegleamRenderer.chooseWaterGrid(w, h));
+                        MeshLayout want = MeshLayout.forSurface(w, h,
+                                WaterGrid.forSurface(w, h));
                         expect(renderer.meshLayout().sameAs(want), w + " x " + h + ": the mesh of that shape");
                     }
                 }

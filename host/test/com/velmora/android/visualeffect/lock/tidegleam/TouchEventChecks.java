@@ -142,7 +142,7 @@ final class TouchEventChecks {
                     expect(renderer.queueTouch(c.events.get(i)) == c.taken.get(i),
                             "event " + i + (c.taken.get(i) ? " taken" : " not taken"));
                 }
-                TidegleamRenderer.TouchQueue.Events e = renderer.touches.take();
+                TouchQueue.Events e = renderer.touches.take();
                 List<String> queued = new ArrayList<>();
                 for (int i = 0; i < e.count; i++) {
                     queued.add(e.action[i] + " " + e.x[i] + " " + e.y[i]);
