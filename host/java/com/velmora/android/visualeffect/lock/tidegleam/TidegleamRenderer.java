@@ -52,11 +52,12 @@ import java.util.concurrent.atomic.AtomicInteger;
  * frame does it on the render thread. A setting takes effect at the next
  * frame.
  *
- * <p>Context loss: every new context gets its GL objects and the three
- * bitmaps again; the water, the settings and a finger that is down carry on,
- * and the ink starts clear. A size change (a rotation) sets the library up
- * for the new size, so the ink starts clear too, and makes a mesh of the new
- * shape with the water calm; the context, the bitmaps and the settings stay.
+ * <p>Context loss: every new context gets its GL objects and the pictures
+ * the library last accepted again (a refused bitmap never replaces one);
+ * the water, the settings and a finger that is down carry on, and the ink
+ * starts clear. A size change (a rotation) sets the library up for the new
+ * size, so the ink starts clear too, and makes a mesh of the new shape with
+ * the water calm; the context, the bitmaps and the settings stay.
  */
 public class TidegleamRenderer implements GLSurfaceView.Renderer {
     /**
@@ -151,11 +152,22 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     private final float[] pendingInkColor = {DEFAULT_INK_RED, DEFAULT_INK_GREEN, DEFAULT_INK_BLUE};
     private boolean pendingAlternate;
     private boolean pendingInkEnabled = DEFAULT_INK_ENABLED;
-    private final Bitmap[] bitmaps = new Bitmap[3];  // slot 2 null: the background is shown instead
-    private int bitmapsDue;  // bit per slot: to upload at the next frame
     private int settingsVersion = 1;
     final TouchQueue touches = new TouchQueue(TOUCH_QUEUE_CAPACITY);
     private volatile BitmapRefusedListener bitmapRefusedListener;
+    private final BitmapSlots pictures = new BitmapSlots();
+    // No lambda: API 23's android.jar has no java.lang.invoke for it.
+    private final BitmapSlots.Loader loader = new BitmapSlots.Loader() {
+        @Override
+        public int loadTexture(Bitmap bitmap, int slot) {
+            return TidegleamRenderer.this.loadTexture(bitmap, slot);
+        }
+
+        @Override
+        public void refused(int slot, Bitmap bitmap, int result) {
+            bitmapRefused(slot, bitmap, result);
+        }
+    };
     // The finger that queueTouch(MotionEvent) follows, by pointer id (guarded by itself).
     private final Object followedFinger = new Object();
     private int followedPointerId = NO_POINTER;
@@ -165,7 +177,6 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     private final Shading shading = new Shading();
     private final float[] inkColor = new float[3];
     private boolean alternate;
-    private boolean hasAlternate;  // slot 2 has a picture of its own
     private boolean inkEnabled = DEFAULT_INK_ENABLED;
     private boolean inkApplied;  // the switch the library was set up with in this context and size
     private boolean gestureLive;  // the library's gesture state is this renderer's, advanced by ink frames
@@ -215,9 +226,9 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
      * every new GL context.
      */
     public TidegleamRenderer(Bitmap waterTexture, Bitmap background, Bitmap alternateBackground) {
-        bitmaps[0] = checkedBitmap(waterTexture, "waterTexture");
-        bitmaps[1] = checkedBitmap(background, "background");
-        bitmaps[2] = alternateBackground == null ? null : checkedBitmap(alternateBackground, "alternateBackground");
+        pictures.give(0, checkedBitmap(waterTexture, "waterTexture"));
+        pictures.give(1, checkedBitmap(background, "background"));
+        if (alternateBackground != null) pictures.give(2, checkedBitmap(alternateBackground, "alternateBackground"));
     }
 
     // ------------------------------------------------------------------ pacing
@@ -344,16 +355,22 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         return true;
     }
 
-    /** The shading values of the following frames (copied). */
-    public void setShading(Shading values) {
-        if (values == null || !values.allFinite()) {
-            throw new IllegalArgumentException("shading values must be given and finite");
-        }
+    /**
+     * The shading values of the following frames (copied). Values of which
+     * one is not finite (NaN or infinite, as a computed value may be) are
+     * refused without an exception, as {@link #setInkColor} refuses such a
+     * colour: the method returns false and the frames keep the values they
+     * had. True when taken.
+     */
+    public boolean setShading(Shading values) {
+        if (values == null) throw new IllegalArgumentException("shading values are null");
+        if (!values.allFinite()) return false;
         synchronized (pending) {
             pendingShading.set(values);
             settingsVersion++;
         }
         wake();
+        return true;
     }
 
     /** A copy of the shading values that the following frames use. */
@@ -375,16 +392,18 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     /**
      * Replaces the picture of slot 0 (water texture), 1 (background) or 2
      * (alternate) at the next frame. Null for slot 2: the alternate is the
-     * background again, whatever it is then. A picture the library refuses
-     * (too large for the GL) reaches the {@link BitmapRefusedListener} and
-     * the log; the slot then keeps its previous picture.
+     * background again, whatever it is then, and the old alternate's GPU
+     * memory is freed at the next frame. A picture the library refuses (too
+     * large for the GL) reaches the {@link BitmapRefusedListener} and the
+     * log; the slot then keeps its previous picture, also in every new
+     * context (black for a slot that never had one; an alternate refused
+     * with none before it draws the background).
      */
     public void setBitmap(int slot, Bitmap bitmap) {
         if (slot < 0 || slot > 2) throw new IllegalArgumentException("slot " + slot + " is not 0, 1 or 2");
         Bitmap checked = slot == 2 && bitmap == null ? null : checkedBitmap(bitmap, "bitmap");
         synchronized (pending) {
-            bitmaps[slot] = checked;
-            bitmapsDue |= 1 << slot;
+            pictures.give(slot, checked);
             settingsVersion++;
         }
         wake();
@@ -478,10 +497,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     public void onSurfaceCreated(GL10 gl, EGLConfig config) {
         takeSettings();
         NativeForTidegleam.onInitUVHBuffer();
-        synchronized (pending) {
-            bitmapsDue = 0b111;  // a new context has none of them
-        }
-        uploadDueBitmaps();
+        pictures.upload(loader, true);  // a new context has none of them
         hasContext = true;
         librarySetUp = false;
         sized = false;
@@ -521,7 +537,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             return;
         }
         if (takeSettings()) still.wake();
-        uploadDueBitmaps();
+        pictures.upload(loader, false);
         if (inkEnabled != inkApplied) {
             setUpLibrary();
             still.inkChanged();  // another ink switch
@@ -533,7 +549,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
                 indices.length, matrix, mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
                 mesh.numDetailsHeight, shading.refractiveIndex, shading.blend, shading.alphaRatio1Base,
                 shading.alphaRatio2Base, inkColor[0], inkColor[1], inkColor[2], shading.fresnelRatio,
-                shading.specularRatio, shading.exponent, alternate && hasAlternate);
+                shading.specularRatio, shading.exponent, alternate && pictures.hasAlternate());
         // A step that is not calm has a velocity past the calm limit, far past the direct look's.
         still.frameDrawn(calm, calm && StillRule.waterAtRest(heights, velocities, grid.columns, grid.rows));
         stillAtChange = still.isStill() ? seenChanges : NOT_STILL;
@@ -572,27 +588,17 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             shading.set(pendingShading);
             System.arraycopy(pendingInkColor, 0, inkColor, 0, 3);
             alternate = pendingAlternate;
-            hasAlternate = bitmaps[2] != null;
             inkEnabled = pendingInkEnabled;
         }
         return true;
     }
 
-    /** Uploads the bitmaps replaced since they were last uploaded; a refusal goes to the log and the listener. */
-    private void uploadDueBitmaps() {
-        for (int slot = 0; slot < 3; slot++) {
-            Bitmap bitmap;
-            synchronized (pending) {
-                if ((bitmapsDue & (1 << slot)) == 0) continue;
-                bitmapsDue &= ~(1 << slot);
-                bitmap = bitmaps[slot];
-            }
-            if (bitmap == null) continue;  // an alternate of none: the frames draw the background
-            int result = NativeForTidegleam.LoadTextures(bitmap, slot);
-            if (result < 0) bitmapRefused(slot, bitmap, result);
-        }
+    /** One picture into the library; its LoadTextures answer. */
+    int loadTexture(Bitmap bitmap, int slot) {
+        return NativeForTidegleam.LoadTextures(bitmap, slot);
     }
 
+    /** A refusal goes to the log and the listener. */
     private void bitmapRefused(int slot, Bitmap bitmap, int result) {
         String why = result == -1 ? " (wider or higher than GL_MAX_TEXTURE_SIZE, or refused by GL)"
                 : result == -3 ? " (no memory for it)" : "";
