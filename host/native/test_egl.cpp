@@ -19,7 +19,7 @@
         Java_com_velmora_android_visualeffect_lock_tidegleam_TestEgl_##name
 
 namespace {
-GlContext gContext;
+thread_local GlContext gContext;  // one per render thread, as each GLSurfaceView has its own
 
 std::mutex gLogMutex;
 std::string gLog;

@@ -171,6 +171,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     // The finger that queueTouch(MotionEvent) follows, by pointer id (guarded by itself).
     private final Object followedFinger = new Object();
     private int followedPointerId = NO_POINTER;
+    private volatile boolean calmDue;  // calmWater's request, taken by the next frame
 
     // --- The render thread's own. ---
     private int frameSettingsVersion;
@@ -543,6 +544,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             still.inkChanged();  // another ink switch
         }
         deliverTouches();
+        if (calmDue) calmNow();
         boolean calm = stepWater();
         MeshLayout.fillHeightTriples(heights, grid, mesh, triples);
         NativeForTidegleam.onDrawFrame(positions, triples, indices, positions.length, triples.length,
@@ -624,6 +626,29 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             indices = new short[mesh.indexCount()];
             MeshLayout.meshMatrix(mesh, matrix);
         }
+    }
+
+    /**
+     * Stops everything that moves at the next frame: a finger that is down
+     * is cancelled (its further events ignored until the next down), the
+     * water is flat and the ink clear. For reduced motion. Any thread.
+     */
+    void calmWater() {
+        synchronized (followedFinger) {
+            followedPointerId = NO_POINTER;
+        }
+        calmDue = true;
+        wake();
+    }
+
+    private void calmNow() {
+        calmDue = false;
+        if (finger.down) deliverTouch(Math.round(finger.x), Math.round(finger.y), ACTION_CANCEL, 0.0f);
+        finger.landed = finger.moved = finger.lifted = false;  // no ripple of this frame's touches either
+        java.util.Arrays.fill(heights, 0.0f);
+        java.util.Arrays.fill(velocities, 0.0f);
+        deliverTouch(0, 0, TouchQueue.CLEAR_INK, 0.0f);
+        still.wake();
     }
 
     /** Delivers the queued events to the library and to the finger on the water. */

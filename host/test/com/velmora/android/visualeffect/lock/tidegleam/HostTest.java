@@ -63,6 +63,7 @@ public final class HostTest {
         TouchEventChecks.run();
         RendererChecks.run();
         PacingChecks.run();
+        ViewChecks.run();
         ThreadChecks.run();
         // ParityChecks run in a process of their own (ParityChecks.main).
         finish();

@@ -175,12 +175,6 @@ final class PacingChecks {
         }
     }
 
-    private static int largestDifference(byte[] a, byte[] b) {
-        int largest = 0;
-        for (int i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs((a[i] & 0xff) - (b[i] & 0xff)));
-        return largest;
-    }
-
     private static void stopsWhenStill() throws Exception {
         try (Scene scene = new Scene(120, true)) {
             scene.framesUntilStill(600);
@@ -201,7 +195,7 @@ final class PacingChecks {
                     TestEgl.clear(1, 0, 1, 1);
                     scene.renderer.onDrawFrame(null);
                 });
-                int off = largestDifference(scene.pixels(), last);
+                int off = Pictures.largestDifference(scene.pixels(), last);
                 expect(off <= 1, "frame " + i + " drawn while still is " + off + "/255 off the last");
                 largest = Math.max(largest, off);
             }

@@ -434,13 +434,6 @@ final class RendererChecks {
         expect(!Arrays.equals(straight.get(5), straight.get(30)), "the script moves the water");
     }
 
-    /** The largest difference of one channel between two frames, in 1/255. */
-    private static int largestDifference(byte[] a, byte[] b) {
-        int largest = 0;
-        for (int i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs((a[i] & 0xff) - (b[i] & 0xff)));
-        return largest;
-    }
-
     /**
      * SCRIPT with ink on, straight and with the interruption at PAUSES: every
      * frame within 1/255 of the straight run's, whose ink shows along the
@@ -456,7 +449,7 @@ final class RendererChecks {
         double inked = Pictures.sum(Pictures.patchMean(straight.get(30), width, height, 100, 110, 6));
         expect(inked < plain - 0.1, "the drag inks the water: " + plain + " -> " + inked);
         for (int f = 0; f < straight.size(); f++) {
-            int largest = largestDifference(straight.get(f), interrupted.get(f));
+            int largest = Pictures.largestDifference(straight.get(f), interrupted.get(f));
             expect(largest <= 1, "frame " + f + " is up to " + largest + "/255 from the straight run's");
         }
     }
