@@ -65,6 +65,15 @@ TEST_EGL_JNI(jintArray, glObjectCounts)(JNIEnv* env, jclass) {
     return array;
 }
 
+// The current context's GL error flags, taken (0: none was set).
+TEST_EGL_JNI(jint, glError)(JNIEnv*, jclass) {
+    GLenum first = GL_NO_ERROR;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (first == GL_NO_ERROR) first = e;
+    }
+    return static_cast<jint>(first);
+}
+
 // The C library's random sequence, from which the ink solver draws the sink's
 // jitter: seed 1 is where every process starts.
 TEST_EGL_JNI(void, seedRandom)(JNIEnv*, jclass, jint seed) { std::srand(static_cast<unsigned>(seed)); }

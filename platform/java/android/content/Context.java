@@ -12,7 +12,7 @@ import android.util.AttributeSet;
  */
 public abstract class Context {
     private final Resources resources = new Resources();
-    private final ContentResolver resolver = new ContentResolver(this) {};
+    private final ContentResolver resolver = new ContentResolver(this);
 
     public Context() {}
 

@@ -23,7 +23,7 @@ import java.util.concurrent.atomic.AtomicInteger;
  * <tr><th>callback</th><th>native calls</th></tr>
  * <tr><td>{@code onSurfaceCreated} (a new GL context)</td>
  *     <td>{@code onInitUVHBuffer}; {@code LoadTextures} for slot 0 (water texture), 1 (background),
- *     2 (alternate background)</td></tr>
+ *     2 (alternate background): each slot's picture given since, or else the last it accepted</td></tr>
  * <tr><td>{@code onSurfaceChanged} (a size: after every new context, every resume, a rotation)</td>
  *     <td>a new size, or the first size in a new context: {@code onInitSetting(width, height, inkEnabled)};
  *     {@code onInitGPU}; {@code initWaters} for the mesh of that size (arrays made here, when the size

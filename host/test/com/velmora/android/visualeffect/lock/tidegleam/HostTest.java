@@ -65,7 +65,7 @@ public final class HostTest {
         PacingChecks.run();
         ViewChecks.run();
         ThreadChecks.run();
-        // ParityChecks run in a process of their own (ParityChecks.main).
+        // ParityChecks and LifecycleChecks run in processes of their own (their main).
         finish();
     }
 }

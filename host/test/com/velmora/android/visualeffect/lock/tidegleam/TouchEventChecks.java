@@ -38,7 +38,7 @@ final class TouchEventChecks {
     }
 
     /** An event with its pointers in index order, as the real class's obtain makes one. */
-    private static MotionEvent event(int action, int[]... pointers) {
+    static MotionEvent event(int action, int[]... pointers) {
         MotionEvent.PointerProperties[] properties = new MotionEvent.PointerProperties[pointers.length];
         for (int i = 0; i < pointers.length; i++) {
             properties[i] = new MotionEvent.PointerProperties();
@@ -49,7 +49,7 @@ final class TouchEventChecks {
     }
 
     /** ACTION_POINTER_DOWN or _UP of the pointer at that index. */
-    private static int pointerAction(int action, int index) {
+    static int pointerAction(int action, int index) {
         return action | (index << MotionEvent.ACTION_POINTER_INDEX_SHIFT);
     }
 
