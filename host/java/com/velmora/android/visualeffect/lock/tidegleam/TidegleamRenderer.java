@@ -10,9 +10,10 @@ import javax.microedition.khronos.opengles.GL10;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
- * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: attach it to a
- * GLSurfaceView with {@link #attachTo(GLSurfaceView)} and forward the view's
- * touches to {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
+ * The Tidegleam effect as a {@link GLSurfaceView.Renderer}, for an app with a
+ * GLSurfaceView of its own ({@link TidegleamView} has one inside): attach it
+ * with {@link #attachTo(GLSurfaceView)} and forward the view's touches to
+ * {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
  * the two water grids, the water mesh, the per-vertex height triples, the
  * matrix and the shading values, and calls {@link NativeForTidegleam} only on
  * the render thread.

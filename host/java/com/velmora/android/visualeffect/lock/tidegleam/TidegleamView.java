@@ -212,7 +212,8 @@ public class TidegleamView extends GLSurfaceView {
     protected void onAttachedToWindow() {
         super.onAttachedToWindow();  // after a detach, a new GL thread: unpaused
         attached = true;
-        running = true;
+        running = true;  // so the renderer's pacing too, whatever it was told while detached
+        renderer.onResume();
         holdsContext = true;
         liveViews.add(this);
         visibilityChanged();

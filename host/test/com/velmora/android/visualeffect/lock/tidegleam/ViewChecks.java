@@ -379,8 +379,14 @@ final class ViewChecks {
         try (Display display = new Display()) {
             TidegleamView view = new TidegleamView(context(), pictures());
             GlThread gl = display.add(view);
+            view.onResume();  // the Activity's onResume comes before the window's first layout
             Windows.attach(view, View.VISIBLE);
             display.vsyncs(3);
+            int first = gl.frames;
+            view.onTouchEvent(event(MotionEvent.ACTION_DOWN, 30, 30));
+            display.vsyncs(3);
+            expect(first > 0 && gl.frames >= first + 3, "attached after the app's resume: it draws, frames paced");
+            view.onTouchEvent(event(MotionEvent.ACTION_UP, 30, 30));
             // The Activity's onPause, onStop, onStart, onResume, forwarded as before the view.
             view.onPause();
             int frames = gl.frames;
