@@ -229,9 +229,12 @@ javac_for_android "$apk/classes" $(find "$sample/java" "$apk/gen" -name '*.java'
 dex "$apk/classes.dex" "$out/java/classes" "$apk/classes"
 aapt package -f -M "$sample/AndroidManifest.xml" "${with_library[@]}" -I "$android_jar" -F "$apk/unaligned.apk"
 aapt dump xmltree "$apk/unaligned.apk" res/layout/lock_effect.xml >"$apk/layout.txt"
-grep -q 'E: com.velmora.android.visualeffect.lock.tidegleam.TidegleamView' "$apk/layout.txt" &&
-  grep -q 'A: [^ ]*:tidegleamBackground([^)]*)=@0x' "$apk/layout.txt" ||
-  { echo "the sample's layout lacks the view with its background" >&2; cat "$apk/layout.txt" >&2; exit 1; }
+if ! grep -q 'E: com.velmora.android.visualeffect.lock.tidegleam.TidegleamView' "$apk/layout.txt" ||
+    ! grep -q 'A: [^ ]*:tidegleamBackground([^)]*)=@0x' "$apk/layout.txt"; then
+  echo "the sample's layout lacks the view with its background" >&2
+  cat "$apk/layout.txt" >&2
+  exit 1
+fi
 echo "The sample's layout compiles with the view and its attributes: res/layout/lock_effect.xml"
 (cd "$apk" && aapt add unaligned.apk classes.dex >/dev/null)
 if [ -n "${TIDEGLEAM_ANDROID_LIBS:-}" ]; then
