@@ -9,8 +9,10 @@
 #            without the framework plug-in
 #   shaders  every shader source, as the library hands it to GL, is valid
 #            GLSL ES 1.00 within the ES 2.0 limits
-#   apk      the sample app as a signed debug APK
-#   aar      the library as an AAR
+#   apk      the sample app (its Activity a layout with the view) as a signed
+#            debug APK
+#   aar      the library as an AAR, with TidegleamView's attributes; an app's
+#            layout that sets them compiles against its resources
 # Everything it makes goes to build-android/. The final link of the library
 # needs the NDK (bionic); Debian has none, so the APK and the AAR carry the
 # NDK build's libraries only when TIDEGLEAM_ANDROID_LIBS names them
@@ -48,7 +50,7 @@ javac_for_android() {  # output folder, sources...
   shift
   mkdir -p "$classes"
   javac -source 8 -target 8 -Xlint:all -Werror -encoding UTF-8 -bootclasspath "$android_jar" \
-    -cp "$out/java/classes" -d "$classes" "$@"
+    -cp "$out/java/classes:$out/java/library-r" -d "$classes" "$@"
 }
 dex() {  # dex file, class folders...
   local target=$1
@@ -123,14 +125,24 @@ check_stand_ins() {  # folder of the stand-ins' classes, folder of the app's cla
 
 step java
 rm -rf "$out/java" "$out/jni-header"
+library_dir=android/library
+# The library's R (TidegleamView's attributes) as aapt writes it for a
+# library: ids that are no constants, since each app gives them its own. Its
+# classes stay out of the AAR's classes.jar (the app's build writes them);
+# R.txt lists the resources for that build.
+mkdir -p "$out/java/library-gen" "$out/java/library-r" "$out/java/classes"
+aapt package -f -m --non-constant-id -J "$out/java/library-gen" -M "$library_dir/AndroidManifest.xml" -S "$library_dir/res" \
+  -I "$android_jar" --output-text-symbols "$out/java"
+javac_for_android "$out/java/library-r" "$out/java/library-gen/$package_dir/R.java"
 app_sources=$(find host/java -name '*.java' | sort)
 # shellcheck disable=SC2086
 javac_for_android "$out/java/classes" -h "$out/jni-header" $app_sources
-dex "$out/java/library.dex" "$out/java/classes"
+dex "$out/java/library.dex" "$out/java/classes" "$out/java/library-r"
 # The same classes with the desktop stand-ins, as the desktop build makes them.
 mkdir -p "$out/java/desktop"
 # shellcheck disable=SC2086
-javac -encoding UTF-8 -d "$out/java/desktop" $app_sources $(find platform/java -name '*.java')
+javac -encoding UTF-8 -d "$out/java/desktop" $app_sources "$out/java/library-gen/$package_dir/R.java" \
+  $(find platform/java -name '*.java')
 check_stand_ins "$out/java/desktop" "$out/java/desktop"
 echo "API 23 compiles and dexes: $(cd "$out/java/classes" && find . -name '*.class' | sed 's:^\./::' | tr '\n' ' ')"
 
@@ -203,16 +215,27 @@ c++ -std=c++17 -O1 -I. -Itools "$sample/make_pictures.cpp" hostkit/scene_art.cpp
   $(pkg-config --cflags --libs libpng libwebp libwebpmux stb) -o "$apk/make_pictures"
 "$apk/make_pictures" "$apk/res/drawable-nodpi"
 # The guide's code is the sample's: the block after "<!-- sample: NAME -->" in docs/android.md.
-for source in "$sample"/java/$package_dir/sample/*.java; do
+for source in "$sample"/java/$package_dir/sample/*.java "$sample"/res/layout/*.xml; do
   awk -v marker="<!-- sample: ${source##*/} -->" '$0 == marker { found = 1; next }
-    found == 1 && /^```java$/ { found = 2; next } found == 2 && /^```$/ { exit } found == 2 { print }' \
+    found == 1 && /^```(java|xml)$/ { found = 2; next } found == 2 && /^```$/ { exit } found == 2 { print }' \
     docs/android.md | cmp -s - "$source" || { echo "docs/android.md's ${source##*/} differs from $source" >&2; exit 1; }
 done
-aapt package -f -m -J "$apk/gen" -M "$sample/AndroidManifest.xml" -S "$apk/res" -I "$android_jar"
+# The app's resources with the library's, as an app build merges an AAR's:
+# one R for each package, the app's ids in both.
+with_library=(-S "$apk/res" -S "$library_dir/res" --auto-add-overlay --extra-packages com.velmora.android.visualeffect.lock.tidegleam)
+aapt package -f -m -J "$apk/gen" -M "$sample/AndroidManifest.xml" "${with_library[@]}" -I "$android_jar"
 # shellcheck disable=SC2046
 javac_for_android "$apk/classes" $(find "$sample/java" "$apk/gen" -name '*.java' | sort)
 dex "$apk/classes.dex" "$out/java/classes" "$apk/classes"
-aapt package -f -M "$sample/AndroidManifest.xml" -S "$apk/res" -I "$android_jar" -F "$apk/unaligned.apk"
+aapt package -f -M "$sample/AndroidManifest.xml" "${with_library[@]}" -I "$android_jar" -F "$apk/unaligned.apk"
+aapt dump xmltree "$apk/unaligned.apk" res/layout/lock_effect.xml >"$apk/layout.txt"
+if ! grep -q 'E: com.velmora.android.visualeffect.lock.tidegleam.TidegleamView' "$apk/layout.txt" ||
+    ! grep -q 'A: [^ ]*:tidegleamBackground([^)]*)=@0x' "$apk/layout.txt"; then
+  echo "the sample's layout lacks the view with its background" >&2
+  cat "$apk/layout.txt" >&2
+  exit 1
+fi
+echo "The sample's layout compiles with the view and its attributes: res/layout/lock_effect.xml"
 (cd "$apk" && aapt add unaligned.apk classes.dex >/dev/null)
 if [ -n "${TIDEGLEAM_ANDROID_LIBS:-}" ]; then
   for abi in "${abis[@]}"; do
@@ -254,9 +277,33 @@ aar=$out/aar
 rm -rf "$aar" "$out/tidegleam.aar"
 mkdir -p "$aar"
 jar --create --file "$aar/classes.jar" -C "$out/java/classes" .
-cp android/library/AndroidManifest.xml android/library/proguard.txt "$aar/"
-# An AAR's R.txt lists its resources: it has none.
-: >"$aar/R.txt"
+cp "$library_dir/AndroidManifest.xml" "$library_dir/proguard.txt" "$out/java/R.txt" "$aar/"
+cp -r "$library_dir/res" "$aar/res"
+for line in "int[] styleable TidegleamView " "int styleable TidegleamView_tidegleamBackground " \
+    "int attr tidegleamInkColor "; do
+  grep -q -F "$line" "$aar/R.txt" || { echo "the AAR's R.txt lacks $line" >&2; cat "$aar/R.txt" >&2; exit 1; }
+done
+# An app's layout that sets the view's attributes compiles against the AAR's resources.
+consumer=$aar-consumer
+rm -rf "$consumer"
+mkdir -p "$consumer/res/layout" "$consumer/res/drawable-nodpi" "$consumer/gen"
+cp "$apk/res/drawable-nodpi/lake.png" "$consumer/res/drawable-nodpi/"
+cat >"$consumer/AndroidManifest.xml" <<'MANIFEST'
+<manifest xmlns:android="http://schemas.android.com/apk/res/android" package="com.example.lockscreen" />
+MANIFEST
+cat >"$consumer/res/layout/main.xml" <<'LAYOUT'
+<com.velmora.android.visualeffect.lock.tidegleam.TidegleamView
+    xmlns:android="http://schemas.android.com/apk/res/android"
+    xmlns:app="http://schemas.android.com/apk/res-auto"
+    android:layout_width="match_parent" android:layout_height="match_parent"
+    app:tidegleamBackground="@drawable/lake" app:tidegleamInk="false" app:tidegleamInkColor="#ff3366" />
+LAYOUT
+aapt package -f -m -J "$consumer/gen" -M "$consumer/AndroidManifest.xml" -S "$consumer/res" -S "$aar/res" \
+  --auto-add-overlay --extra-packages com.velmora.android.visualeffect.lock.tidegleam -I "$android_jar" \
+  -F "$consumer/app.apk"
+grep -q 'TidegleamView_tidegleamBackground' "$consumer/gen/$package_dir/R.java" ||
+  { echo "an app's R lacks the view's styleable" >&2; exit 1; }
+echo "An app's layout with app:tidegleamBackground compiles against the AAR's resources"
 if [ -n "${TIDEGLEAM_ANDROID_LIBS:-}" ]; then
   for abi in "${abis[@]}"; do
     mkdir -p "$aar/jni/$abi"

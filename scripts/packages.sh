@@ -85,54 +85,70 @@ ensure_packages() {
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
 
-# The bullseye packages above: bullseye's main suite is added from the mirror
-# that apt already uses for this machine's release (read from apt's own
-# configuration), with pins that let only these two packages come from it.
-# Each .deb is downloaded, its sha256 checked, then installed; what it
-# depends on comes from the machine's release.
+# The bullseye packages above, through a private apt directory of their own:
+# bullseye's main suite, from the mirror that apt already uses for this
+# machine's release (read from apt's own configuration), is listed and
+# downloaded there only, so the machine's apt sources, pins and package lists
+# stay as they were. Each .deb's sha256 is checked, then the machine's apt
+# installs the file, with what it depends on from the machine's release.
 ensure_bullseye_packages() {
   local entry name version sha missing=()
+  remove_old_bullseye_source
   for entry in "${tidegleam_bullseye_packages[@]}"; do
     read -r name version sha <<<"$entry"
     [ "$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null)" = "install ok installed $version" ] ||
       missing+=("$entry")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=() mirror list=/etc/apt/sources.list.d/tidegleam-bullseye.list
-  local pins=/etc/apt/preferences.d/tidegleam-bullseye
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  local mirror private
   mirror=$(debian_mirror)
   [ -n "$mirror" ] || { echo "No Debian mirror found in apt's configuration" >&2; return 1; }
-  # Each of the two by its version first; then nothing else from bullseye.
-  {
-    for entry in "${tidegleam_bullseye_packages[@]}"; do
-      read -r name version sha <<<"$entry"
-      printf 'Package: %s\nPin: version %s\nPin-Priority: 100\n\n' "$name" "$version"
-    done
-    printf 'Package: *\nPin: release n=bullseye\nPin-Priority: -1\n'
-  } | "${sudo[@]}" tee "$pins" >/dev/null
-  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bullseye main" |
-    "${sudo[@]}" tee "$list" >/dev/null
-  apt_get_waiting update -qq
-  local debs work
-  debs=()
-  work=$(mktemp -d)
-  chown _apt "$work" 2>/dev/null || true  # apt downloads as its own user
+  private=$(mktemp -d)
+  mkdir -p "$private/parts" "$private/lists/partial" "$private/cache/archives/partial" "$private/debs"
+  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bullseye main" >"$private/sources.list"
+  chown -R _apt "$private" 2>/dev/null || true  # apt downloads as its own user
+  local apt_private=(apt-get -qq -o Dir::Etc::SourceList="$private/sources.list" -o Dir::Etc::SourceParts="$private/parts"
+    -o Dir::Etc::Preferences=/dev/null -o Dir::Etc::PreferencesParts="$private/parts"
+    -o Dir::State::Lists="$private/lists" -o Dir::Cache="$private/cache" -o Debug::NoLocking=true)
+  if ! "${apt_private[@]}" update; then
+    rm -rf "$private"
+    return 1
+  fi
+  local debs=() deb
   for entry in "${missing[@]}"; do
     read -r name version sha <<<"$entry"
-    (cd "$work" && apt-get download -qq "$name=$version")
-    local deb
-    deb=$(ls "$work/${name}_"*.deb)
+    (cd "$private/debs" && "${apt_private[@]}" download "$name=$version") || { rm -rf "$private"; return 1; }
+    deb=$(ls "$private/debs/${name}_"*.deb)
     if ! echo "$sha  $deb" | sha256sum --check --quiet; then
       echo "$name $version: the downloaded package's sha256 differs from the pinned one" >&2
-      rm -rf "$work"
+      rm -rf "$private"
       return 1
     fi
     debs+=("$deb")
   done
   echo "Installing from bullseye: ${debs[*]##*/}" >&2
-  DEBIAN_FRONTEND=noninteractive apt_get_waiting install -y -qq --no-install-recommends "${debs[@]}" >/dev/null
-  rm -rf "$work"
+  local status=0
+  DEBIAN_FRONTEND=noninteractive apt_get_waiting install -y -qq --no-install-recommends "${debs[@]}" >/dev/null ||
+    status=$?
+  rm -rf "$private"
+  return "$status"
+}
+
+# Earlier versions of this script added bullseye to the machine's own sources
+# with two pins: both go again, and apt's lists with them.
+remove_old_bullseye_source() {
+  local sudo=() file found=0
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  for file in /etc/apt/sources.list.d/tidegleam-bullseye.list /etc/apt/preferences.d/tidegleam-bullseye; do
+    [ -e "$file" ] || continue
+    "${sudo[@]}" rm -f "$file"
+    found=1
+  done
+  if [ "$found" -eq 1 ]; then
+    echo "Removed an earlier run's bullseye source and pins from /etc/apt" >&2
+    apt_get_waiting update -qq
+  fi
+  return 0
 }
 
 # The URI of the Debian archive that apt's sources use for this machine's

@@ -19,7 +19,7 @@
         Java_com_velmora_android_visualeffect_lock_tidegleam_TestEgl_##name
 
 namespace {
-GlContext gContext;
+thread_local GlContext gContext;  // one per render thread, as each GLSurfaceView has its own
 
 std::mutex gLogMutex;
 std::string gLog;
@@ -63,6 +63,15 @@ TEST_EGL_JNI(jintArray, glObjectCounts)(JNIEnv* env, jclass) {
     jintArray array = env->NewIntArray(5);
     if (array != nullptr) env->SetIntArrayRegion(array, 0, 5, values);
     return array;
+}
+
+// The current context's GL error flags, taken (0: none was set).
+TEST_EGL_JNI(jint, glError)(JNIEnv*, jclass) {
+    GLenum first = GL_NO_ERROR;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (first == GL_NO_ERROR) first = e;
+    }
+    return static_cast<jint>(first);
 }
 
 // The C library's random sequence, from which the ink solver draws the sink's

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "effect/effect_api.h"
 #include "effect/ink_schedule.h"
 #include "effect/touch_gestures.h"
 #include "ink_gpu/ink_gpu_fixture.h"
@@ -117,6 +118,37 @@ TEST_F(Schedule, FirstDragKeepsThePressSettings) {
     EXPECT_EQ(gTouch.strokePrevious.x, 190);
     EXPECT_EQ(gTouch.dragFrames, 1);
     EXPECT_EQ(gTouch.pressFrames, 2);  // press frames do not advance while dragging
+}
+
+// The speed class is the process's, kept from the last classified move: a
+// later drag's first frame, before a move of its own is classified, draws
+// with the class of the drag before it, also after clear ink (which the
+// Java host's set-up of a new renderer calls); only the first drag after load
+// has none.
+TEST_F(Schedule, ALaterDragStartsWithTheLastSpeedClass) {
+    touch(100, 320, actionDown);
+    frame();
+    touch(120, 320, actionMove);  // starts the drag
+    touch(140, 320, actionMove);  // fast
+    frame();
+    ASSERT_EQ(gEffect.dragMode, 2);
+    for (int f = 0; f < 12; ++f) frame();
+    touch(160, 320, actionUp);  // an up is classed too: fast here (slow where the finger rested)
+    frame();
+    ASSERT_EQ(gTouch.gestureState, gestureIdle);
+    tidegleam::clearInkValue();
+
+    touch(200, 320, actionDown);
+    frame();
+    touch(204, 320, actionMove);  // distance 4: starts a drag, classifies nothing
+    ASSERT_EQ(gTouch.gestureState, gestureDragging);
+    EXPECT_EQ(gTouch.dragClass, 2);
+    frame();
+    EXPECT_EQ(gEffect.dragMode, 2);
+    EXPECT_EQ(gEffect.inkRadius, 30.0f);
+    touch(206, 320, actionMove);  // slow: its own class from now on
+    frame();
+    EXPECT_EQ(gEffect.dragMode, 0);
 }
 
 struct DragCase {

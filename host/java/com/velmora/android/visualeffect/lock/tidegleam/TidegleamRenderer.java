@@ -10,9 +10,10 @@ import javax.microedition.khronos.opengles.GL10;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
- * The Tidegleam effect as a {@link GLSurfaceView.Renderer}: attach it to a
- * GLSurfaceView with {@link #attachTo(GLSurfaceView)} and forward the view's
- * touches to {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
+ * The Tidegleam effect as a {@link GLSurfaceView.Renderer}, for an app with a
+ * GLSurfaceView of its own ({@link TidegleamView} has one inside): attach it
+ * with {@link #attachTo(GLSurfaceView)} and forward the view's touches to
+ * {@link #queueTouch(MotionEvent)}. It owns the host's side of the effect:
  * the two water grids, the water mesh, the per-vertex height triples, the
  * matrix and the shading values, and calls {@link NativeForTidegleam} only on
  * the render thread.
@@ -23,7 +24,7 @@ import java.util.concurrent.atomic.AtomicInteger;
  * <tr><th>callback</th><th>native calls</th></tr>
  * <tr><td>{@code onSurfaceCreated} (a new GL context)</td>
  *     <td>{@code onInitUVHBuffer}; {@code LoadTextures} for slot 0 (water texture), 1 (background),
- *     2 (alternate background)</td></tr>
+ *     2 (alternate background): each slot's picture given since, or else the last it accepted</td></tr>
  * <tr><td>{@code onSurfaceChanged} (a size: after every new context, every resume, a rotation)</td>
  *     <td>a new size, or the first size in a new context: {@code onInitSetting(width, height, inkEnabled)};
  *     {@code onInitGPU}; {@code initWaters} for the mesh of that size (arrays made here, when the size
@@ -52,11 +53,12 @@ import java.util.concurrent.atomic.AtomicInteger;
  * frame does it on the render thread. A setting takes effect at the next
  * frame.
  *
- * <p>Context loss: every new context gets its GL objects and the three
- * bitmaps again; the water, the settings and a finger that is down carry on,
- * and the ink starts clear. A size change (a rotation) sets the library up
- * for the new size, so the ink starts clear too, and makes a mesh of the new
- * shape with the water calm; the context, the bitmaps and the settings stay.
+ * <p>Context loss: every new context gets its GL objects and the pictures
+ * the library last accepted again (a refused bitmap never replaces one);
+ * the water, the settings and a finger that is down carry on, and the ink
+ * starts clear. A size change (a rotation) sets the library up for the new
+ * size, so the ink starts clear too, and makes a mesh of the new shape with
+ * the water calm; the context, the bitmaps and the settings stay.
  */
 public class TidegleamRenderer implements GLSurfaceView.Renderer {
     /**
@@ -133,18 +135,6 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     static final float MOVE_RIPPLE_SHARE = 0.35f;
     static final float HOLD_RIPPLE_SHARE = 0.15f;
     static final float LIFT_RIPPLE_SHARE = -0.6f;
-    // Square cells, this many across the surface's shorter side (about 8 pixels
-    // a cell on a 540-pixel-wide surface), so ripples look alike at every size.
-    static final double CELLS_ACROSS_SHORT_SIDE = 67.0;
-    // Model units of the mesh's shorter side: the shader's view ray starts 30
-    // units in front of the mesh, so a small mesh is seen almost straight on.
-    static final double MESH_UNITS_SHORT_SIDE = 10.0;
-    // One vertex per water cell, fewer in the same proportions past this many,
-    // so that the 16-bit indices reach every vertex.
-    static final int MAX_VERTICES = 65536;
-    // A bound on the grid's longer side for surfaces of extreme shape (beyond
-    // about 1 : 490); the preview's surfaces (at most 1 : 256) never reach it.
-    static final int MAX_CELLS_ALONG = 1 << 15;
     // Sides beyond any GL's viewport; such a size draws nothing.
     static final int MAX_SURFACE_SIDE = 1 << 16;
 
@@ -163,21 +153,32 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     private final float[] pendingInkColor = {DEFAULT_INK_RED, DEFAULT_INK_GREEN, DEFAULT_INK_BLUE};
     private boolean pendingAlternate;
     private boolean pendingInkEnabled = DEFAULT_INK_ENABLED;
-    private final Bitmap[] bitmaps = new Bitmap[3];  // slot 2 null: the background is shown instead
-    private int bitmapsDue;  // bit per slot: to upload at the next frame
     private int settingsVersion = 1;
     final TouchQueue touches = new TouchQueue(TOUCH_QUEUE_CAPACITY);
     private volatile BitmapRefusedListener bitmapRefusedListener;
+    private final BitmapSlots pictures = new BitmapSlots();
+    // No lambda: API 23's android.jar has no java.lang.invoke for it.
+    private final BitmapSlots.Loader loader = new BitmapSlots.Loader() {
+        @Override
+        public int loadTexture(Bitmap bitmap, int slot) {
+            return TidegleamRenderer.this.loadTexture(bitmap, slot);
+        }
+
+        @Override
+        public void refused(int slot, Bitmap bitmap, int result) {
+            bitmapRefused(slot, bitmap, result);
+        }
+    };
     // The finger that queueTouch(MotionEvent) follows, by pointer id (guarded by itself).
     private final Object followedFinger = new Object();
     private int followedPointerId = NO_POINTER;
+    private volatile boolean calmDue;  // calmWater's request, taken by the next frame
 
     // --- The render thread's own. ---
     private int frameSettingsVersion;
     private final Shading shading = new Shading();
     private final float[] inkColor = new float[3];
     private boolean alternate;
-    private boolean hasAlternate;  // slot 2 has a picture of its own
     private boolean inkEnabled = DEFAULT_INK_ENABLED;
     private boolean inkApplied;  // the switch the library was set up with in this context and size
     private boolean gestureLive;  // the library's gesture state is this renderer's, advanced by ink frames
@@ -227,9 +228,9 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
      * every new GL context.
      */
     public TidegleamRenderer(Bitmap waterTexture, Bitmap background, Bitmap alternateBackground) {
-        bitmaps[0] = checkedBitmap(waterTexture, "waterTexture");
-        bitmaps[1] = checkedBitmap(background, "background");
-        bitmaps[2] = alternateBackground == null ? null : checkedBitmap(alternateBackground, "alternateBackground");
+        pictures.give(0, checkedBitmap(waterTexture, "waterTexture"));
+        pictures.give(1, checkedBitmap(background, "background"));
+        if (alternateBackground != null) pictures.give(2, checkedBitmap(alternateBackground, "alternateBackground"));
     }
 
     // ------------------------------------------------------------------ pacing
@@ -356,16 +357,22 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         return true;
     }
 
-    /** The shading values of the following frames (copied). */
-    public void setShading(Shading values) {
-        if (values == null || !values.allFinite()) {
-            throw new IllegalArgumentException("shading values must be given and finite");
-        }
+    /**
+     * The shading values of the following frames (copied). Values of which
+     * one is not finite (NaN or infinite, as a computed value may be) are
+     * refused without an exception, as {@link #setInkColor} refuses such a
+     * colour: the method returns false and the frames keep the values they
+     * had. True when taken.
+     */
+    public boolean setShading(Shading values) {
+        if (values == null) throw new IllegalArgumentException("shading values are null");
+        if (!values.allFinite()) return false;
         synchronized (pending) {
             pendingShading.set(values);
             settingsVersion++;
         }
         wake();
+        return true;
     }
 
     /** A copy of the shading values that the following frames use. */
@@ -387,16 +394,18 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     /**
      * Replaces the picture of slot 0 (water texture), 1 (background) or 2
      * (alternate) at the next frame. Null for slot 2: the alternate is the
-     * background again, whatever it is then. A picture the library refuses
-     * (too large for the GL) reaches the {@link BitmapRefusedListener} and
-     * the log; the slot then keeps its previous picture.
+     * background again, whatever it is then, and the old alternate's GPU
+     * memory is freed at the next frame. A picture the library refuses (too
+     * large for the GL) reaches the {@link BitmapRefusedListener} and the
+     * log; the slot then keeps its previous picture, also in every new
+     * context (black for a slot that never had one; an alternate refused
+     * with none before it draws the background).
      */
     public void setBitmap(int slot, Bitmap bitmap) {
         if (slot < 0 || slot > 2) throw new IllegalArgumentException("slot " + slot + " is not 0, 1 or 2");
         Bitmap checked = slot == 2 && bitmap == null ? null : checkedBitmap(bitmap, "bitmap");
         synchronized (pending) {
-            bitmaps[slot] = checked;
-            bitmapsDue |= 1 << slot;
+            pictures.give(slot, checked);
             settingsVersion++;
         }
         wake();
@@ -490,10 +499,7 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
     public void onSurfaceCreated(GL10 gl, EGLConfig config) {
         takeSettings();
         NativeForTidegleam.onInitUVHBuffer();
-        synchronized (pending) {
-            bitmapsDue = 0b111;  // a new context has none of them
-        }
-        uploadDueBitmaps();
+        pictures.upload(loader, true);  // a new context has none of them
         hasContext = true;
         librarySetUp = false;
         sized = false;
@@ -533,19 +539,20 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             return;
         }
         if (takeSettings()) still.wake();
-        uploadDueBitmaps();
+        pictures.upload(loader, false);
         if (inkEnabled != inkApplied) {
             setUpLibrary();
             still.inkChanged();  // another ink switch
         }
         deliverTouches();
+        if (calmDue) calmNow();
         boolean calm = stepWater();
-        fillHeightTriples(heights, grid, mesh, triples);
+        MeshLayout.fillHeightTriples(heights, grid, mesh, triples);
         NativeForTidegleam.onDrawFrame(positions, triples, indices, positions.length, triples.length,
                 indices.length, matrix, mesh.meshSizeWidth, mesh.meshSizeHeight, mesh.numDetailsWidth,
                 mesh.numDetailsHeight, shading.refractiveIndex, shading.blend, shading.alphaRatio1Base,
                 shading.alphaRatio2Base, inkColor[0], inkColor[1], inkColor[2], shading.fresnelRatio,
-                shading.specularRatio, shading.exponent, alternate && hasAlternate);
+                shading.specularRatio, shading.exponent, alternate && pictures.hasAlternate());
         // A step that is not calm has a velocity past the calm limit, far past the direct look's.
         still.frameDrawn(calm, calm && StillRule.waterAtRest(heights, velocities, grid.columns, grid.rows));
         stillAtChange = still.isStill() ? seenChanges : NOT_STILL;
@@ -584,27 +591,17 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
             shading.set(pendingShading);
             System.arraycopy(pendingInkColor, 0, inkColor, 0, 3);
             alternate = pendingAlternate;
-            hasAlternate = bitmaps[2] != null;
             inkEnabled = pendingInkEnabled;
         }
         return true;
     }
 
-    /** Uploads the bitmaps replaced since they were last uploaded; a refusal goes to the log and the listener. */
-    private void uploadDueBitmaps() {
-        for (int slot = 0; slot < 3; slot++) {
-            Bitmap bitmap;
-            synchronized (pending) {
-                if ((bitmapsDue & (1 << slot)) == 0) continue;
-                bitmapsDue &= ~(1 << slot);
-                bitmap = bitmaps[slot];
-            }
-            if (bitmap == null) continue;  // an alternate of none: the frames draw the background
-            int result = NativeForTidegleam.LoadTextures(bitmap, slot);
-            if (result < 0) bitmapRefused(slot, bitmap, result);
-        }
+    /** One picture into the library; its LoadTextures answer. */
+    int loadTexture(Bitmap bitmap, int slot) {
+        return NativeForTidegleam.LoadTextures(bitmap, slot);
     }
 
+    /** A refusal goes to the log and the listener. */
     private void bitmapRefused(int slot, Bitmap bitmap, int result) {
         String why = result == -1 ? " (wider or higher than GL_MAX_TEXTURE_SIZE, or refused by GL)"
                 : result == -3 ? " (no memory for it)" : "";
@@ -616,20 +613,43 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
 
     /** The water grids and the mesh arrays for a size; kept (water and all) when the shape is the same. */
     private void prepareWater(int width, int height) {
-        WaterGrid newGrid = chooseWaterGrid(width, height);
+        WaterGrid newGrid = WaterGrid.forSurface(width, height);
         if (grid == null || newGrid.columns != grid.columns || newGrid.rows != grid.rows) {
             grid = newGrid;
             velocities = new float[grid.cellCount()];
             heights = new float[grid.cellCount()];
         }
-        MeshLayout newMesh = chooseMeshLayout(width, height, grid);
+        MeshLayout newMesh = MeshLayout.forSurface(width, height, grid);
         if (mesh == null || !newMesh.sameAs(mesh)) {
             mesh = newMesh;
             positions = new float[3 * mesh.vertexCount()];
             triples = new float[3 * mesh.vertexCount()];
             indices = new short[mesh.indexCount()];
-            meshMatrix(mesh, matrix);
+            MeshLayout.meshMatrix(mesh, matrix);
         }
+    }
+
+    /**
+     * Stops everything that moves at the next frame: a finger that is down
+     * is cancelled (its further events ignored until the next down), the
+     * water is flat and the ink clear. For reduced motion. Any thread.
+     */
+    void calmWater() {
+        synchronized (followedFinger) {
+            followedPointerId = NO_POINTER;
+        }
+        calmDue = true;
+        wake();
+    }
+
+    private void calmNow() {
+        calmDue = false;
+        if (finger.down) deliverTouch(Math.round(finger.x), Math.round(finger.y), ACTION_CANCEL, 0.0f);
+        finger.landed = finger.moved = finger.lifted = false;  // no ripple of this frame's touches either
+        java.util.Arrays.fill(heights, 0.0f);
+        java.util.Arrays.fill(velocities, 0.0f);
+        deliverTouch(0, 0, TouchQueue.CLEAR_INK, 0.0f);
+        still.wake();
     }
 
     /** Delivers the queued events to the library and to the finger on the water. */
@@ -678,384 +698,6 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
                 (gridY / rows - 0.5f) * h, RIPPLE_STRENGTH * share);
     }
 
-    // --------------------------------------------------- stillness and pacing
-
-    /**
-     * Which vsyncs get an effect frame: at most one each, at most 60 a second,
-     * and on average 60 on any faster display. A frame is due every 1/60 s
-     * after the last one taken; a vsync up to JITTER_NANOS early still takes
-     * it, as real vsync times wander by tens of microseconds. UI thread (or
-     * with the pacing lock held).
-     */
-    static final class FramePace {
-        static final long FRAME_NANOS = 16_666_667L;  // 1/60 s, rounded up: never above 60
-        static final long JITTER_NANOS = 1_000_000L;
-
-        private boolean running;
-        private long due;
-
-        /** The next vsync takes a frame whenever it comes (the start, after stillness or a pause). */
-        void restart() {
-            running = false;
-        }
-
-        /** Whether the vsync at frameTimeNanos gets a frame. */
-        boolean takeFrame(long frameTimeNanos) {
-            long lag = frameTimeNanos - due;
-            if (running && lag < -JITTER_NANOS && lag > -FRAME_NANOS) return false;
-            // Late by less than a frame: the cadence stays, so 90 Hz takes two
-            // vsyncs of three. Early within the jitter, a frame late or more
-            // (a gap), or the first: the cadence starts at this vsync, so that
-            // a display a little faster than 60 Hz keeps every vsync.
-            due = running && lag >= 0 && lag < FRAME_NANOS ? due + FRAME_NANOS : frameTimeNanos + FRAME_NANOS;
-            running = true;
-            return true;
-        }
-    }
-
-    /**
-     * The still rule, as the host kit's (hostkit/still_rule): when no further
-     * frame can differ from the last by more than 1/255 in any channel of any
-     * pixel, so that frames may stop. It counts drawn frames, never seconds,
-     * so a host that draws fewer frames a second settles later and never
-     * early. Its constants follow from the hosts' water (damping 0.975, wave
-     * speed 0.22, 68 cells across the short side), the water shaders, the ink
-     * presets and the packed density; the host kit's header derives them.
-     * Render thread.
-     */
-    static final class StillRule {
-        // The direct look (waterAtRest): a height difference to a neighbour
-        // that moves the refracted lookup by less than one step of the texture
-        // filter on a 2048-texel background; a height whose highlight adds
-        // under 0.5/255; velocities under half the slope limit.
-        static final float REST_SLOPE = 1.5e-5f;
-        static final float REST_HEIGHT = 3.6e-4f;
-        static final float REST_VELOCITY = 0.75e-5f;
-        // Calm tests in a row for the water to count as resting without the
-        // direct look: half a period of the grid's slowest wave, then its decay
-        // under the direct look's limits.
-        static final int CALM_FRAMES = 143 + 564;
-        // Frames after the last touch event or ink change until the ink can
-        // change no channel by 0.5/255: a release that may still be a press,
-        // the density pass a frame behind, the slowest dissipation an ended
-        // gesture leaves.
-        static final int INK_FRAMES = 13 + 1 + 117;
-
-        private boolean inkEnabled;
-        private boolean fingerDown;
-        private boolean changePending = true;  // a touch, clear, setting, picture, size or context waits
-        private int calmFrames;      // calm tests in a row, at most CALM_FRAMES
-        private boolean waterResting;  // the last frame's direct look
-        private int framesSinceInk;  // since the last touch event or ink change, at most INK_FRAMES
-
-        /** An effect just set up with this ink switch: not still until a frame is drawn; no ink yet. */
-        void start(boolean inkEnabled) {
-            this.inkEnabled = inkEnabled;
-            fingerDown = false;
-            changePending = true;
-            calmFrames = 0;
-            waterResting = false;
-            framesSinceInk = INK_FRAMES;
-        }
-
-        /** A setting or shading value, a bitmap, a size, the alternate background, a new context. */
-        void wake() {
-            changePending = true;
-        }
-
-        /** Clear ink (or a rebuild with another ink switch, after start): the ink's count restarts. */
-        void inkChanged() {
-            changePending = true;
-            framesSinceInk = 0;
-        }
-
-        /** A touch event (ACTION_DOWN, UP, MOVE or CANCEL): the ink's count restarts; the finger followed. */
-        void touch(int action) {
-            changePending = true;
-            framesSinceInk = 0;
-            if (action == ACTION_DOWN) fingerDown = true;
-            if (action == ACTION_UP || action == ACTION_CANCEL) fingerDown = false;
-        }
-
-        /** After each drawn frame: the step's calm test and waterAtRest of the grids after it. */
-        void frameDrawn(boolean waterCalm, boolean waterResting) {
-            changePending = false;
-            calmFrames = waterCalm ? (calmFrames < CALM_FRAMES ? calmFrames + 1 : CALM_FRAMES) : 0;
-            this.waterResting = waterResting;
-            if (framesSinceInk < INK_FRAMES) ++framesSinceInk;
-        }
-
-        boolean isStill() {
-            if (changePending || fingerDown) return false;
-            boolean waterStill = waterResting || calmFrames >= CALM_FRAMES;
-            boolean inkStill = !inkEnabled || framesSinceInk >= INK_FRAMES;
-            return waterStill && inkStill;
-        }
-
-        /**
-         * The direct look at the water grids (row-major, columns x rows): every
-         * height, every height difference to the left and upper neighbour and
-         * every velocity within the rest limits. True for an empty grid; false
-         * for a missing one (the calm count decides).
-         */
-        static boolean waterAtRest(float[] heights, float[] velocities, int columns, int rows) {
-            if (columns <= 0 || rows <= 0) return true;
-            if (heights == null || velocities == null) return false;
-            for (int r = 0; r < rows; r++) {
-                int row = r * columns;
-                for (int c = 0; c < columns; c++) {
-                    int at = row + c;
-                    if (!within(heights[at], REST_HEIGHT) || !within(velocities[at], REST_VELOCITY)) return false;
-                    if (c > 0 && !within(heights[at] - heights[at - 1], REST_SLOPE)) return false;
-                    if (r > 0 && !within(heights[at] - heights[at - columns], REST_SLOPE)) return false;
-                }
-            }
-            return true;
-        }
-
-        // NaN is never within a limit.
-        private static boolean within(float value, float limit) {
-            return Math.abs(value) <= limit;
-        }
-    }
-
-    // ----------------------------------------------- the host's water, shared
-
-    /** The water grid: columns x rows cells, row-major. */
-    static final class WaterGrid {
-        final int columns;
-        final int rows;
-
-        WaterGrid(int columns, int rows) {
-            this.columns = columns;
-            this.rows = rows;
-        }
-
-        int cellCount() { return columns * rows; }
-    }
-
-    /** The drawn mesh: numDetails vertices along each side over meshSize model units. */
-    static final class MeshLayout {
-        final int numDetailsWidth;
-        final int numDetailsHeight;
-        final int meshSizeWidth;
-        final int meshSizeHeight;
-
-        MeshLayout(int numDetailsWidth, int numDetailsHeight, int meshSizeWidth, int meshSizeHeight) {
-            this.numDetailsWidth = numDetailsWidth;
-            this.numDetailsHeight = numDetailsHeight;
-            this.meshSizeWidth = meshSizeWidth;
-            this.meshSizeHeight = meshSizeHeight;
-        }
-
-        int vertexCount() { return numDetailsWidth * numDetailsHeight; }
-        int indexCount() { return 6 * (numDetailsWidth - 1) * (numDetailsHeight - 1); }
-
-        boolean sameAs(MeshLayout o) {
-            return numDetailsWidth == o.numDetailsWidth && numDetailsHeight == o.numDetailsHeight
-                    && meshSizeWidth == o.meshSizeWidth && meshSizeHeight == o.meshSizeHeight;
-        }
-    }
-
-    private static int cellsAlong(int side, int shortSide) {
-        int cells = (int) Math.round(CELLS_ACROSS_SHORT_SIDE * side / shortSide) + 1;
-        return Math.min(cells, MAX_CELLS_ALONG);
-    }
-
-    static WaterGrid chooseWaterGrid(int width, int height) {
-        int shortSide = Math.max(1, Math.min(width, height));
-        return new WaterGrid(cellsAlong(width, shortSide), cellsAlong(height, shortSide));
-    }
-
-    /** The mesh's counts follow the surface's shape: one vertex per water cell, fewer past MAX_VERTICES. */
-    static MeshLayout chooseMeshLayout(int width, int height, WaterGrid grid) {
-        int shortSide = Math.max(1, Math.min(width, height));
-        int meshSizeWidth = Math.max(1, (int) Math.round(MESH_UNITS_SHORT_SIDE * width / shortSide));
-        int meshSizeHeight = Math.max(1, (int) Math.round(MESH_UNITS_SHORT_SIDE * height / shortSide));
-        int across = grid.columns, down = grid.rows;
-        double points = (double) grid.columns * grid.rows;
-        if (points > MAX_VERTICES) {
-            double scale = Math.sqrt(MAX_VERTICES / points);
-            across = clamp((int) (grid.columns * scale), 2, grid.columns);
-            down = clamp((int) (grid.rows * scale), 2, Math.max(2, MAX_VERTICES / across));
-        }
-        return new MeshLayout(across, down, meshSizeWidth, meshSizeHeight);
-    }
-
-    /**
-     * The per-vertex triples (h, a, b) in the mesh's vertex order (column by
-     * column, each column top to bottom): h the height under the vertex, a one
-     * grid cell to its left, b one grid cell below it, heights between cells
-     * interpolated bilinearly and taken at the edge beyond it.
-     */
-    static void fillHeightTriples(float[] heights, WaterGrid grid, MeshLayout mesh, float[] triples) {
-        float stepX = (float) (grid.columns - 1) / (float) (mesh.numDetailsWidth - 1);
-        float stepY = (float) (grid.rows - 1) / (float) (mesh.numDetailsHeight - 1);
-        int out = 0;
-        for (int c = 0; c < mesh.numDetailsWidth; c++) {
-            float gx = (float) c * stepX;
-            for (int r = 0; r < mesh.numDetailsHeight; r++) {
-                float gy = (float) r * stepY;
-                triples[out++] = sample(heights, grid, gx, gy);
-                triples[out++] = sample(heights, grid, gx - 1.0f, gy);
-                triples[out++] = sample(heights, grid, gx, gy + 1.0f);
-            }
-        }
-    }
-
-    private static float sample(float[] heights, WaterGrid grid, float gx, float gy) {
-        gx = clampFloat(gx, (float) (grid.columns - 1));
-        gy = clampFloat(gy, (float) (grid.rows - 1));
-        int x0 = Math.min((int) gx, grid.columns - 2);
-        int y0 = Math.min((int) gy, grid.rows - 2);
-        float tx = gx - (float) x0, ty = gy - (float) y0;
-        int row0 = y0 * grid.columns + x0;
-        int row1 = row0 + grid.columns;
-        float top = heights[row0] + (heights[row0 + 1] - heights[row0]) * tx;
-        float bottom = heights[row1] + (heights[row1 + 1] - heights[row1]) * tx;
-        return top + (bottom - top) * ty;
-    }
-
-    /** Column-major matrix mapping the mesh rectangle (centred on the origin) onto clip space. */
-    static void meshMatrix(MeshLayout mesh, float[] matrix) {
-        java.util.Arrays.fill(matrix, 0.0f);
-        matrix[0] = 2.0f / (float) mesh.meshSizeWidth;
-        matrix[5] = 2.0f / (float) mesh.meshSizeHeight;
-        matrix[10] = 1.0f;
-        matrix[15] = 1.0f;
-    }
-
-    /** How the finger stirs the water this frame: where it landed, moved, rests or lifted. */
-    static final class FingerOnWater {
-        boolean down;
-        boolean landed;
-        boolean moved;
-        boolean lifted;
-        float x;
-        float y;
-        float landX;
-        float landY;
-
-        void event(int action, float x, float y) {
-            switch (action) {
-                case ACTION_DOWN:
-                    down = landed = true;
-                    landX = x;
-                    landY = y;
-                    break;
-                case ACTION_MOVE:
-                    if (down) moved = true;
-                    break;
-                case ACTION_UP:
-                    lifted = down;
-                    down = false;
-                    break;
-                default:  // cancel: the finger leaves without a rebound
-                    down = false;
-                    break;
-            }
-            this.x = x;
-            this.y = y;
-        }
-    }
-
-    // ----------------------------------------------------------- touch queue
-
-    /**
-     * Bounded queue of touch events and ink clears, filled on any thread and
-     * taken whole by the render thread. When full, the oldest move gives way
-     * (the event after it carries the finger on); with no move left, the
-     * oldest complete tap does, and only then, for a queue of nothing but
-     * downs, the oldest event.
-     */
-    static final class TouchQueue {
-        static final int CLEAR_INK = -1;  // not a touch: clearInkValue at this place in the order
-
-        /** The events of one take, valid until the next. */
-        static final class Events {
-            final int[] x;
-            final int[] y;
-            final int[] action;
-            final float[] pressure;
-            int count;
-
-            Events(int capacity) {
-                x = new int[capacity];
-                y = new int[capacity];
-                action = new int[capacity];
-                pressure = new float[capacity];
-            }
-        }
-
-        private final Events queued;  // in order from index 0
-        private final Events taken;
-
-        TouchQueue(int capacity) {
-            queued = new Events(capacity);
-            taken = new Events(capacity);
-        }
-
-        synchronized void add(int x, int y, int action, float pressure) {
-            int capacity = queued.x.length;
-            if (queued.count == capacity) {
-                int last = queued.count - 1;
-                if (action == ACTION_MOVE && queued.action[last] == ACTION_MOVE) {
-                    set(last, x, y, action, pressure);
-                    return;
-                }
-                makeRoom();
-            }
-            set(queued.count++, x, y, action, pressure);
-        }
-
-        private void makeRoom() {
-            for (int i = 0; i < queued.count; i++) {
-                if (queued.action[i] == ACTION_MOVE) {
-                    remove(i, 1);
-                    return;
-                }
-            }
-            for (int i = 0; i + 1 < queued.count; i++) {
-                int next = queued.action[i + 1];
-                if (queued.action[i] == ACTION_DOWN && (next == ACTION_UP || next == ACTION_CANCEL)) {
-                    remove(i, 2);
-                    return;
-                }
-            }
-            remove(0, 1);
-        }
-
-        private void remove(int at, int n) {
-            int rest = queued.count - at - n;
-            System.arraycopy(queued.x, at + n, queued.x, at, rest);
-            System.arraycopy(queued.y, at + n, queued.y, at, rest);
-            System.arraycopy(queued.action, at + n, queued.action, at, rest);
-            System.arraycopy(queued.pressure, at + n, queued.pressure, at, rest);
-            queued.count -= n;
-        }
-
-        private void set(int at, int x, int y, int action, float pressure) {
-            queued.x[at] = x;
-            queued.y[at] = y;
-            queued.action[at] = action;
-            queued.pressure[at] = pressure;
-        }
-
-        /** Everything queued, in order; the queue is then empty. Render thread only. */
-        Events take() {
-            synchronized (this) {
-                int n = queued.count;
-                System.arraycopy(queued.x, 0, taken.x, 0, n);
-                System.arraycopy(queued.y, 0, taken.y, 0, n);
-                System.arraycopy(queued.action, 0, taken.action, 0, n);
-                System.arraycopy(queued.pressure, 0, taken.pressure, 0, n);
-                taken.count = n;
-                queued.count = 0;
-            }
-            return taken;
-        }
-    }
-
     // ---------------------------------------------------------------- helpers
 
     static boolean usableSize(int width, int height) {
@@ -1076,14 +718,5 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
 
     private static float clampUnit(float v) {
         return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    }
-
-    // As std::clamp(v, 0, high), so the triples match the preview's bit for bit.
-    private static float clampFloat(float v, float high) {
-        return v < 0.0f ? 0.0f : (high < v ? high : v);
-    }
-
-    private static int clamp(int v, int low, int high) {
-        return Math.max(low, Math.min(v, high));
     }
 }

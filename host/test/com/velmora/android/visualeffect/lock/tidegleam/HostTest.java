@@ -63,8 +63,9 @@ public final class HostTest {
         TouchEventChecks.run();
         RendererChecks.run();
         PacingChecks.run();
+        ViewChecks.run();
         ThreadChecks.run();
-        // ParityChecks run in a process of their own (ParityChecks.main).
+        // ParityChecks and LifecycleChecks run in processes of their own (their main).
         finish();
     }
 }

@@ -6,7 +6,6 @@ import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.expect;
 import android.content.Context;
 import android.opengl.GLSurfaceView;
 import android.view.Vsyncs;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.StillRule;
 import java.util.Random;
 
 /**
@@ -176,12 +175,6 @@ final class PacingChecks {
         }
     }
 
-    private static int largestDifference(byte[] a, byte[] b) {
-        int largest = 0;
-        for (int i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs((a[i] & 0xff) - (b[i] & 0xff)));
-        return largest;
-    }
-
     private static void stopsWhenStill() throws Exception {
         try (Scene scene = new Scene(120, true)) {
             scene.framesUntilStill(600);
@@ -202,7 +195,7 @@ final class PacingChecks {
                     TestEgl.clear(1, 0, 1, 1);
                     scene.renderer.onDrawFrame(null);
                 });
-                int off = largestDifference(scene.pixels(), last);
+                int off = Pictures.largestDifference(scene.pixels(), last);
                 expect(off <= 1, "frame " + i + " drawn while still is " + off + "/255 off the last");
                 largest = Math.max(largest, off);
             }
@@ -432,7 +425,7 @@ final class PacingChecks {
     }
 
     /** Frames taken in n vsyncs of the given period (with the jitter), starting at the first. */
-    private static int framesTaken(TidegleamRenderer.FramePace pace, double periodNanos, int n, Random jitter) {
+    private static int framesTaken(FramePace pace, double periodNanos, int n, Random jitter) {
         int taken = 0;
         for (int i = 0; i < n; i++) {
             long t = START_NANOS + Math.round(i * periodNanos + (2 * jitter.nextDouble() - 1) * JITTER_NANOS);
@@ -447,13 +440,13 @@ final class PacingChecks {
         double[][] cases = {{60, 600}, {59.9, 600}, {60.1, 601}, {72, 600}, {90, 600}, {120, 600}, {144, 600},
             {30, 300}, {45, 450}};
         for (double[] c : cases) {
-            TidegleamRenderer.FramePace pace = new TidegleamRenderer.FramePace();
+            FramePace pace = new FramePace();
             int n = (int) Math.round(c[0] * 10);
             int taken = framesTaken(pace, 1e9 / c[0], n, jitter);
             expect(Math.abs(taken - c[1]) <= 1, c[0] + " Hz: " + taken + " frames in 10 s");
         }
         // After a gap (the UI thread stalled 100 ms) at 120 Hz: a frame at once, then every other vsync.
-        TidegleamRenderer.FramePace pace = new TidegleamRenderer.FramePace();
+        FramePace pace = new FramePace();
         long p = 8_333_333;
         expect(pace.takeFrame(0) && !pace.takeFrame(p) && pace.takeFrame(2 * p), "120 Hz: every other vsync");
         expect(pace.takeFrame(2 * p + 100_000_000L), "the vsync after a gap");

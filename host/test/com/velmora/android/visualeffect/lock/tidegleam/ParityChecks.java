@@ -6,8 +6,6 @@ import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.expect;
 import android.graphics.Bitmap;
 import com.velmora.android.visualeffect.lock.tidegleam.PreviewProgram.ScriptEvent;
 import com.velmora.android.visualeffect.lock.tidegleam.PreviewProgram.WaterShape;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.MeshLayout;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.WaterGrid;
 import java.io.File;
 import java.util.ArrayList;
 import java.util.List;
@@ -85,8 +83,8 @@ public final class ParityChecks {
                 String summary = PreviewProgram.run(List.of("--size", s[0] + "x" + s[1], "--frames", "1",
                         "--ink", "off", "--out", out.getPath()));
                 WaterShape previews = PreviewProgram.waterShape(summary);
-                WaterGrid grid = TidegleamRenderer.chooseWaterGrid(s[0], s[1]);
-                MeshLayout mesh = TidegleamRenderer.chooseMeshLayout(s[0], s[1], grid);
+                WaterGrid grid = WaterGrid.forSurface(s[0], s[1]);
+                MeshLayout mesh = MeshLayout.forSurface(s[0], s[1], grid);
                 WaterShape renderers = new WaterShape(grid.columns, grid.rows, mesh.numDetailsWidth,
                         mesh.numDetailsHeight, mesh.meshSizeWidth, mesh.meshSizeHeight);
                 expect(previews.equals(renderers),

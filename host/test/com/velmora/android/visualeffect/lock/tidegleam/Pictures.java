@@ -95,4 +95,11 @@ final class Pictures {
     static double sum(double[] rgb) {
         return rgb[0] + rgb[1] + rgb[2];
     }
+
+    /** The largest difference of one channel between two frames, in 1/255. */
+    static int largestDifference(byte[] a, byte[] b) {
+        int largest = 0;
+        for (int i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs((a[i] & 0xff) - (b[i] & 0xff)));
+        return largest;
+    }
 }

@@ -5,8 +5,6 @@ import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.expect;
 
 import android.graphics.Bitmap;
 import android.view.MotionEvent;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.MeshLayout;
-import com.velmora.android.visualeffect.lock.tidegleam.TidegleamRenderer.TouchQueue;
 import java.io.ByteArrayOutputStream;
 import java.io.PrintStream;
 import java.lang.management.ManagementFactory;
@@ -51,8 +49,12 @@ final class RendererChecks {
                 RendererChecks::setUpsPerSize);
         check("setInkColor refuses a channel that is not finite without throwing, and the colour stays",
                 RendererChecks::inkColorRefused);
+        check("setShading refuses a value that is not finite without throwing, and the values stay",
+                RendererChecks::shadingRefused);
         check("a refused bitmap reaches the app's listener on the render thread and the log; the slot keeps"
-                + " its picture", RendererChecks::refusedBitmap);
+                + " its picture, also in a new context", RendererChecks::refusedBitmap);
+        check("no alternate frees the old one's texture at the next frame; new contexts upload only what was"
+                + " accepted", RendererChecks::uploads);
         check("an alternate background of none is the background, also after it is replaced",
                 RendererChecks::noAlternate);
         check("frames with touches allocate nothing on the render thread", RendererChecks::noAllocation);
@@ -144,8 +146,6 @@ final class RendererChecks {
         Bitmap good = Pictures.uniformBitmap(1, 2, 3);
         Bitmap rgb565 = Bitmap.createBitmap(4, 4, Bitmap.Config.RGB_565);
         TidegleamRenderer renderer = uniformRenderer();
-        TidegleamRenderer.Shading notANumber = new TidegleamRenderer.Shading();
-        notANumber.exponent = Float.NaN;
         Object[][] cases = {
             {"no water texture", (Refused) () -> new TidegleamRenderer(null, good, good)},
             {"no background", (Refused) () -> new TidegleamRenderer(good, null, null)},
@@ -153,7 +153,6 @@ final class RendererChecks {
             {"slot 3", (Refused) () -> renderer.setBitmap(3, good)},
             {"a null bitmap", (Refused) () -> renderer.setBitmap(1, null)},
             {"a null water texture", (Refused) () -> renderer.setBitmap(0, null)},
-            {"a NaN exponent", (Refused) () -> renderer.setShading(notANumber)},
             {"no shading", (Refused) () -> renderer.setShading(null)},
         };
         for (Object[] c : cases) {
@@ -355,8 +354,8 @@ final class RendererChecks {
                         }
                     }
                     if (drawn) {
-                        MeshLayout want = TidegleamRenderer.chooseMeshLayout(w, h,
-                                TidegleamRenderer.chooseWaterGrid(w, h));
+                        MeshLayout want = MeshLayout.forSurface(w, h,
+                                WaterGrid.forSurface(w, h));
                         expect(renderer.meshLayout().sameAs(want), w + " x " + h + ": the mesh of that shape");
                     }
                 }
@@ -435,13 +434,6 @@ final class RendererChecks {
         expect(!Arrays.equals(straight.get(5), straight.get(30)), "the script moves the water");
     }
 
-    /** The largest difference of one channel between two frames, in 1/255. */
-    private static int largestDifference(byte[] a, byte[] b) {
-        int largest = 0;
-        for (int i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs((a[i] & 0xff) - (b[i] & 0xff)));
-        return largest;
-    }
-
     /**
      * SCRIPT with ink on, straight and with the interruption at PAUSES: every
      * frame within 1/255 of the straight run's, whose ink shows along the
@@ -457,7 +449,7 @@ final class RendererChecks {
         double inked = Pictures.sum(Pictures.patchMean(straight.get(30), width, height, 100, 110, 6));
         expect(inked < plain - 0.1, "the drag inks the water: " + plain + " -> " + inked);
         for (int f = 0; f < straight.size(); f++) {
-            int largest = largestDifference(straight.get(f), interrupted.get(f));
+            int largest = Pictures.largestDifference(straight.get(f), interrupted.get(f));
             expect(largest <= 1, "frame " + f + " is up to " + largest + "/255 from the straight run's");
         }
     }
@@ -473,6 +465,110 @@ final class RendererChecks {
             expect(!r.setInkColor(Float.NaN, 0.5f, 0.5f), "NaN refused");
             expect(!r.setInkColor(0.5f, Float.NEGATIVE_INFINITY, 0.5f), "an infinite channel refused");
         });
+    }
+
+    private static void shadingRefused() throws Exception {
+        TidegleamRenderer renderer = uniformRenderer();
+        TidegleamRenderer.Shading before = renderer.getShading();
+        float[] wrong = {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY};
+        for (int field = 0; field < 7; field++) {
+            for (float value : new float[] {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY}) {
+                TidegleamRenderer.Shading s = new TidegleamRenderer.Shading();
+                s.blend = 0.5f;  // a finite change beside it: none of the values is taken
+                if (field == 0) s.refractiveIndex = value;
+                if (field == 1) s.blend = value;
+                if (field == 2) s.alphaRatio1Base = value;
+                if (field == 3) s.alphaRatio2Base = value;
+                if (field == 4) s.fresnelRatio = value;
+                if (field == 5) s.specularRatio = value;
+                if (field == 6) s.exponent = value;
+                expect(!renderer.setShading(s), "value " + value + " of field " + field + " refused");
+                expect(renderer.getShading().blend == before.blend, "the values stay");
+            }
+        }
+        expectInkFramesUnchanged((render, r) -> {
+            TidegleamRenderer.Shading s = r.getShading();
+            s.exponent = Float.NaN;
+            s.blend = 0.1f;
+            expect(!r.setShading(s), "NaN refused");
+            s.exponent = Float.POSITIVE_INFINITY;
+            expect(!r.setShading(s), "infinity refused");
+        });
+    }
+
+    /** Records the pictures the renderer hands to the library, as "slot width x height". */
+    private static final class UploadingRenderer extends TidegleamRenderer {
+        final List<String> uploads = Collections.synchronizedList(new ArrayList<>());
+
+        UploadingRenderer(Bitmap alternate) {
+            super(Pictures.uniformBitmap(0, 0, 0), Pictures.uniformBitmap(BACKGROUND[0], BACKGROUND[1],
+                    BACKGROUND[2]), alternate);
+        }
+
+        @Override
+        int loadTexture(Bitmap bitmap, int slot) {
+            uploads.add(slot + " " + bitmap.getWidth() + "x" + bitmap.getHeight());
+            return super.loadTexture(bitmap, slot);
+        }
+
+        List<String> take() {
+            List<String> was = new ArrayList<>(uploads);
+            uploads.clear();
+            return was;
+        }
+    }
+
+    private static void uploads() throws Exception {
+        final int width = 64, height = 96;
+        final int[] alternate = {200, 40, 90};
+        Bitmap big = Bitmap.createBitmap(256, 128, Bitmap.Config.ARGB_8888);
+        Bitmap tooWide = Bitmap.createBitmap(1 << 16, 1, Bitmap.Config.ARGB_8888);
+        UploadingRenderer renderer = new UploadingRenderer(big);
+        renderer.setInkEnabled(false);
+        renderer.setAlternateBackground(true);
+        PrintStream standardError = System.err;
+        System.setErr(new PrintStream(new ByteArrayOutputStream(), true));  // the refusals' log lines
+        try (RenderThread render = new RenderThread()) {
+            // {what, the uploads it makes (with the next frame), the picture of the frames after it}
+            Object[][] steps = {
+                {"a new context", (RenderThread.Task) () -> render.newContext(renderer, width, height),
+                    List.of("0 8x8", "1 8x8", "2 256x128"), null},
+                {"no alternate", (RenderThread.Task) () -> renderer.setBitmap(2, null), List.of("2 1x1"),
+                    BACKGROUND},
+                {"a new context", (RenderThread.Task) () -> render.newContext(renderer, width, height),
+                    List.of("0 8x8", "1 8x8"), BACKGROUND},
+                {"no alternate again, with none", (RenderThread.Task) () -> renderer.setBitmap(2, null), List.of(),
+                    BACKGROUND},
+                {"an alternate", (RenderThread.Task) () -> renderer.setBitmap(2, uniform(alternate)),
+                    List.of("2 8x8"), alternate},
+                {"a refused background", (RenderThread.Task) () -> renderer.setBitmap(1, tooWide),
+                    List.of("1 65536x1"), alternate},
+                {"a refused alternate", (RenderThread.Task) () -> renderer.setBitmap(2, tooWide),
+                    List.of("2 65536x1"), alternate},
+                {"a new context: what was accepted", (RenderThread.Task) () -> render.newContext(renderer, width,
+                        height), List.of("0 8x8", "1 8x8", "2 8x8"), alternate},
+                {"the background chosen", (RenderThread.Task) () -> renderer.setAlternateBackground(false),
+                    List.of(), BACKGROUND},
+            };
+            int[] textures = null;
+            for (Object[] step : steps) {
+                ((RenderThread.Task) step[1]).run();
+                byte[] frame = render.frame(renderer, width, height);
+                List<String> made = renderer.take();
+                expect(made.equals(step[2]), step[0] + ": uploads " + made + ", expected " + step[2]);
+                if (step[3] != null) expectUniform(frame, (int[]) step[3], (String) step[0]);
+                // A picture replaces its slot's texture (the 1 x 1 one too): the count stays within a context.
+                int[] counts = render.call(TestEgl::glObjectCounts);
+                if (textures != null && !((String) step[0]).startsWith("a new context")) {
+                    int added = ((String) step[0]).equals("an alternate") ? 1 : 0;  // into an empty slot
+                    expect(counts[0] == textures[0] + added, step[0] + ": " + counts[0] + " textures, "
+                            + textures[0] + " before");
+                }
+                textures = counts;
+            }
+        } finally {
+            System.setErr(standardError);
+        }
     }
 
     /** Counts the library set-ups (onInitSetting and onInitGPU) of the renderer. */
@@ -567,6 +663,13 @@ final class RendererChecks {
             expectUniform(render.frame(renderer, width, height), BACKGROUND, "the background kept");
             expect(told.equals(List.of("2 -1 on render thread", "1 -1 on render thread")),
                     "told of the background: " + told);
+            // A lost context: the new one gets the background that was accepted, and no alternate.
+            render.newContext(renderer, width, height);
+            renderer.setAlternateBackground(true);
+            for (int f = 0; f < 2; f++) {
+                expectUniform(render.frame(renderer, width, height), BACKGROUND, "the background after a new context");
+            }
+            expect(told.size() == 2, "a refused bitmap is not tried again: " + told);
         } finally {
             System.setErr(standardError);
         }

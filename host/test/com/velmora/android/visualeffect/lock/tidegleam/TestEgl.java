@@ -3,7 +3,7 @@ package com.velmora.android.visualeffect.lock.tidegleam;
 /**
  * A headless EGL context current on the calling thread, standing in for the
  * context GLSurfaceView gives an app's render thread; pixel read-back, the
- * context's GL object counts, the library's log and the C library's random
+ * context's GL object counts and error flags, the library's log and the C library's random
  * sequence.
  */
 final class TestEgl {
@@ -27,6 +27,9 @@ final class TestEgl {
 
     /** Live textures, buffers, programs, shaders and framebuffers of the current context. */
     static native int[] glObjectCounts();
+
+    /** The first GL error flag the current context had set (all taken), or 0. */
+    static native int glError();
 
     /** Seeds the C library's random sequence (the ink solver's sink jitter); 1 is every process's start. */
     static native void seedRandom(int seed);

@@ -38,7 +38,7 @@ final class TouchEventChecks {
     }
 
     /** An event with its pointers in index order, as the real class's obtain makes one. */
-    private static MotionEvent event(int action, int[]... pointers) {
+    static MotionEvent event(int action, int[]... pointers) {
         MotionEvent.PointerProperties[] properties = new MotionEvent.PointerProperties[pointers.length];
         for (int i = 0; i < pointers.length; i++) {
             properties[i] = new MotionEvent.PointerProperties();
@@ -49,7 +49,7 @@ final class TouchEventChecks {
     }
 
     /** ACTION_POINTER_DOWN or _UP of the pointer at that index. */
-    private static int pointerAction(int action, int index) {
+    static int pointerAction(int action, int index) {
         return action | (index << MotionEvent.ACTION_POINTER_INDEX_SHIFT);
     }
 
@@ -142,7 +142,7 @@ final class TouchEventChecks {
                     expect(renderer.queueTouch(c.events.get(i)) == c.taken.get(i),
                             "event " + i + (c.taken.get(i) ? " taken" : " not taken"));
                 }
-                TidegleamRenderer.TouchQueue.Events e = renderer.touches.take();
+                TouchQueue.Events e = renderer.touches.take();
                 List<String> queued = new ArrayList<>();
                 for (int i = 0; i < e.count; i++) {
                     queued.add(e.action[i] + " " + e.x[i] + " " + e.y[i]);

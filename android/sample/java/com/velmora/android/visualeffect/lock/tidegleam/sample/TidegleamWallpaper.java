@@ -1,6 +1,9 @@
 package com.velmora.android.visualeffect.lock.tidegleam.sample;
 
 import android.content.Context;
+import android.content.res.Resources;
+import android.graphics.Bitmap;
+import android.graphics.BitmapFactory;
 import android.opengl.GLSurfaceView;
 import android.service.wallpaper.WallpaperService;
 import android.view.MotionEvent;
@@ -22,6 +25,16 @@ public final class TidegleamWallpaper extends WallpaperService {
     @Override
     public Engine onCreateEngine() {
         return new WaterEngine();
+    }
+
+    /** The renderer with the app's three pictures (res/drawable-nodpi: decoded unscaled). */
+    static TidegleamRenderer newRenderer(Resources res) {
+        BitmapFactory.Options argb = new BitmapFactory.Options();
+        argb.inPreferredConfig = Bitmap.Config.ARGB_8888;
+        return new TidegleamRenderer(
+                BitmapFactory.decodeResource(res, R.drawable.caustics, argb),
+                BitmapFactory.decodeResource(res, R.drawable.lake, argb),
+                BitmapFactory.decodeResource(res, R.drawable.lake_at_night, argb));
     }
 
     private static WaterEngine drawingEngine() {
@@ -53,7 +66,7 @@ public final class TidegleamWallpaper extends WallpaperService {
         public void onCreate(SurfaceHolder surfaceHolder) {
             super.onCreate(surfaceHolder);
             setTouchEventsEnabled(true);
-            renderer = LockEffectActivity.newRenderer(getResources());
+            renderer = newRenderer(getResources());
             view = new EngineSurfaceView(TidegleamWallpaper.this);
             renderer.attachTo(view);  // ES 2.0, the renderer, frames on request
             view.onPause();  // until this engine is the one that draws
