@@ -50,7 +50,7 @@ export class Tidegleam extends EventTarget {
         : 'tidegleam: the effect could not be set up');
     }
     this._listen();
-    this._applyMotionPreference();
+    this._motionReduced = this._wantsReducedMotion();  // calm already
     // The first frame now: it is on screen at the next paint.
     if (this._mayDraw()) this._drawFrame();
     this._wake();
@@ -248,9 +248,15 @@ export class Tidegleam extends EventTarget {
     this._core._tgSetInkColor(r, g, b);
   }
 
-  _applyMotionPreference() {
+  _wantsReducedMotion() {
     const setting = this._options.reducedMotion;
-    const reduced = setting === 'reduce' || (setting === 'auto' && Boolean(this._motionQuery && this._motionQuery.matches));
+    return setting === 'reduce' || (setting === 'auto' && Boolean(this._motionQuery && this._motionQuery.matches));
+  }
+
+  // Reduced motion: the water calmed and the ink cleared at once, touches
+  // ignored from now on.
+  _applyMotionPreference() {
+    const reduced = this._wantsReducedMotion();
     if (reduced && !this._motionReduced) {
       this._pointer = null;
       this._core._tgCalm();
