@@ -40,7 +40,8 @@ struct Core {
 Core core;
 
 bool usableSize(int width, int height) {
-    return width >= 1 && height >= 1 && width <= maxSurfaceSide && height <= maxSurfaceSide;
+    return width >= minSurfaceSide && height >= minSurfaceSide && width <= maxSurfaceSide &&
+           height <= maxSurfaceSide;
 }
 
 // The library brought to the wanted size and ink switch: a new size is a new

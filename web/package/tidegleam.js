@@ -13,6 +13,9 @@ const contextAttributes = {
   preserveDrawingBuffer: false, powerPreference: 'default',
 };
 
+// Canvases an effect draws on: a second effect would share its WebGL context.
+const canvasesInUse = new WeakSet();
+
 function isElement(value) {
   return typeof Element === 'function' && value instanceof Element;
 }
@@ -30,6 +33,9 @@ export async function createTidegleam(target, options) {
   core.catch(() => {});
 
   const madeCanvas = !(target instanceof HTMLCanvasElement);
+  if (!madeCanvas && canvasesInUse.has(target)) {
+    throw new Error('tidegleam: this canvas already has an effect; destroy it first, or give another canvas');
+  }
   const canvas = madeCanvas ? document.createElement('canvas') : target;
   let restorePosition = false;
   if (madeCanvas) {
@@ -59,6 +65,11 @@ export async function createTidegleam(target, options) {
     throw new Error('tidegleam: this browser gives no WebGL (it may be turned off, or the canvas has another ' +
       'context); the effect draws with it');
   }
+  if (gl.isContextLost()) {
+    undo();
+    throw new Error('tidegleam: this canvas\'s WebGL context is lost (the canvas of a destroyed effect cannot be ' +
+      'drawn on again); give a fresh canvas');
+  }
   const lose = () => {
     const extension = gl.getExtension('WEBGL_lose_context');
     if (extension) extension.loseContext();
@@ -74,6 +85,8 @@ export async function createTidegleam(target, options) {
     if (canvas.height !== surface.height) canvas.height = surface.height;
     const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, pictures: decoded, surface });
     effect._restorePosition = restorePosition;
+    canvasesInUse.add(canvas);
+    effect._release = () => canvasesInUse.delete(canvas);
     effect._boxSize = { width: rect.width, height: rect.height };
     return effect;
   } catch (error) {

@@ -6,7 +6,8 @@ import { loadPicture } from './pictures.js';
 
 const actions = { down: 0, up: 1, move: 2, cancel: 3 };
 const slots = { waterTexture: 0, background: 1, alternateBackground: 2 };
-// The core's surface sides (hostkit's maxSurfaceSide).
+// The core's surface sides (the host kit's minSurfaceSide and maxSurfaceSide).
+const minSurfaceSide = 16;
 const maxSurfaceSide = 4096;
 const constructing = Symbol('tidegleam');
 
@@ -175,6 +176,7 @@ export class Tidegleam extends EventTarget {
     }
     this._core = null;
     this._gl = null;
+    if (this._release) this._release();
   }
 
   // --- inside ---
@@ -336,6 +338,8 @@ export class Tidegleam extends EventTarget {
     if (this._destroyed) return;
     this._boxSize = null;
     if (entry && entry.contentRect) this._boxSize = { width: entry.contentRect.width, height: entry.contentRect.height };
+    const box = this._box();
+    if (!(box.width > 0 && box.height > 0)) return;  // hidden: the surface stays until it has a size again
     const { width, height } = this._surfaceFor(entry);
     if (width === this._width && height === this._height) return;
     this._width = width;
@@ -454,8 +458,8 @@ export class Tidegleam extends EventTarget {
   }
 }
 
-// A drawing buffer the core and this GL take: at least 1 x 1, each side at
-// most the core's and the GL's limit, the shape kept.
+// A drawing buffer the core and this GL take: each side at least the core's
+// least, at most the core's and the GL's limit, the shape kept.
 export function fitSurface(width, height, gl) {
   let limit = maxSurfaceSide;
   if (gl) {
@@ -464,8 +468,8 @@ export function fitSurface(width, height, gl) {
   }
   const scale = Math.min(1, limit / Math.max(width, height, 1));
   return {
-    width: Math.min(limit, Math.max(1, Math.round(width * scale))),
-    height: Math.min(limit, Math.max(1, Math.round(height * scale))),
+    width: Math.min(limit, Math.max(minSurfaceSide, Math.round(width * scale))),
+    height: Math.min(limit, Math.max(minSurfaceSide, Math.round(height * scale))),
   };
 }
 
