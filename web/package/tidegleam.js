@@ -29,7 +29,7 @@ export async function createTidegleam(target, options) {
   const checked = checkOptions(options === undefined ? {} : options, current);
   if (checked.background === undefined) throw new TypeError('tidegleam: the background option is required');
   const settings = { ...current, ...checked };
-  const core = instantiateCore();  // downloads and compiles while the pictures decode
+  const core = instantiateCore();  // downloads and compiles while the pictures load
   core.catch(() => {});
 
   const madeCanvas = !(target instanceof HTMLCanvasElement);
@@ -77,17 +77,25 @@ export async function createTidegleam(target, options) {
   try {
     const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
     const names = ['background', 'alternateBackground', 'waterTexture'].filter((name) => checked[name] !== undefined);
-    const pictures = names.map((name) => loadPicture(name, checked[name], limit));
-    const [instance, ...loaded] = await Promise.all([core, ...pictures]);
-    const decoded = Object.fromEntries(names.map((name, i) => [name, loaded[i]]));
+    // The pictures load while the core compiles and builds its GPU objects.
+    const pictures = Promise.all(names.map((name) => loadPicture(name, checked[name], limit)));
+    pictures.catch(() => {});
+    const instance = await core;
     surface = fitSurface(surface.width, surface.height, gl);  // within this GL's limits too
     if (canvas.width !== surface.width) canvas.width = surface.width;
     if (canvas.height !== surface.height) canvas.height = surface.height;
-    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, pictures: decoded, surface });
+    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, surface });
     effect._restorePosition = restorePosition;
+    effect._boxSize = { width: rect.width, height: rect.height };
+    try {
+      const loaded = await pictures;
+      effect._begin(Object.fromEntries(names.map((name, i) => [name, loaded[i]])));
+    } catch (error) {
+      effect.destroy();
+      throw error;
+    }
     canvasesInUse.add(canvas);
     effect._release = () => canvasesInUse.delete(canvas);
-    effect._boxSize = { width: rect.width, height: rect.height };
     return effect;
   } catch (error) {
     lose();

@@ -16,7 +16,7 @@ export class Tidegleam extends EventTarget {
   constructor(token, setUp) {
     super();
     if (token !== constructing) throw new TypeError('tidegleam: make an effect with createTidegleam(target, options)');
-    const { core, gl, canvas, madeCanvas, target, options, pictures, surface } = setUp;
+    const { core, gl, canvas, madeCanvas, target, options, surface } = setUp;
     this._core = core;
     this._gl = gl;
     this._canvas = canvas;
@@ -26,6 +26,7 @@ export class Tidegleam extends EventTarget {
     this._destroyed = false;
     this._paused = false;
     this._contextLost = false;
+    this._starting = true;  // set up, its pictures not yet handed in: no frames
     this._onScreen = true;
     this._still = false;
     this._alternate = false;
@@ -41,7 +42,6 @@ export class Tidegleam extends EventTarget {
     this._handle = core.GL.registerContext(gl, { majorVersion: 1, minorVersion: 0, enableExtensionsByDefault: 1 });
     core.GL.makeContextCurrent(this._handle);
     this._textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
-    for (const [name, picture] of Object.entries(pictures)) this._handPicture(slots[name], picture);
     this._applyShading();
     this._applyInkColor();
     const started = core._tgStart(this._width, this._height, options.ink ? 1 : 0);
@@ -52,7 +52,17 @@ export class Tidegleam extends EventTarget {
     }
     this._listen();
     this._motionReduced = this._wantsReducedMotion();  // calm already
-    // The first frame now: it is on screen at the next paint.
+  }
+
+  // The decoded pictures in (the set-up, built meanwhile, waited for
+  // nothing but the core), then the first frame: on screen at the next paint.
+  _begin(pictures) {
+    for (const [name, picture] of Object.entries(pictures)) {
+      if (!this._handPicture(slots[name], picture)) {
+        throw new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
+      }
+    }
+    this._starting = false;
     if (this._mayDraw()) this._drawFrame();
     this._wake();
     // The generated water texture (when none was given) after the first
@@ -278,7 +288,7 @@ export class Tidegleam extends EventTarget {
   }
 
   _mayDraw() {
-    return !this._destroyed && !this._paused && !this._contextLost && this._onScreen &&
+    return !this._destroyed && !this._starting && !this._paused && !this._contextLost && this._onScreen &&
       !(typeof document === 'object' && document.hidden);
   }
 
