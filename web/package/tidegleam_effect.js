@@ -63,7 +63,7 @@ export class Tidegleam extends EventTarget {
       }
     }
     this._starting = false;
-    if (this._mayDraw()) this._drawFrame();
+    if (this._mayDraw() && this._options.autoFrames) this._drawFrame();
     this._wake();
     // The generated water texture (when none was given) after the first
     // frame: calm water shows none of it.
