@@ -19,6 +19,8 @@ export class Tidegleam extends EventTarget {
     const { core, gl, canvas, madeCanvas, target, options, surface } = setUp;
     this._core = core;
     this._gl = gl;
+    // Taken now: a lost context gives no extensions.
+    this._loseExtension = gl.getExtension('WEBGL_lose_context');
     this._canvas = canvas;
     this._madeCanvas = madeCanvas;
     this._target = target;
@@ -185,8 +187,14 @@ export class Tidegleam extends EventTarget {
     this._unlisten();
     const gl = this._gl;
     this._core.GL.deleteContext(this._handle);
-    const lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
+    const lose = this._loseExtension;
+    if (lose && gl.isContextLost()) {
+      // Lost already, and asked back by the lost handler: the browser would
+      // hand the canvas a live context that nobody owns.
+      this._canvas.addEventListener('webglcontextrestored', () => lose.loseContext(), { once: true });
+    } else if (lose) {
+      lose.loseContext();
+    }
     if (this._madeCanvas) {
       this._canvas.remove();
       if (this._restorePosition) this._target.style.position = '';
