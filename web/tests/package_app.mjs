@@ -1,0 +1,274 @@
+// What the package's tests share: the package's npm tarball (made by
+// scripts/web.sh --pack, or given by TIDEGLEAM_PACKAGE_TARBALL), installed
+// into a fresh Vite app and built there, or unpacked beside a plain page;
+// the generated test pictures; chromium pages that count the WebGL draw
+// calls of each canvas and the animation-frame callbacks they run; and
+// screenshots read as pixels (there is no preserveDrawingBuffer).
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { startServer } from '../serve.mjs';
+import { launchChromium, picturePng, readPng } from './browser.mjs';
+
+export const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+export const workDir = join(root, 'build-web', 'tests');
+const here = fileURLToPath(new URL('.', import.meta.url));
+
+// The tarball's path, packed once per test file where the test command has
+// not packed it.
+let tarball = process.env.TIDEGLEAM_PACKAGE_TARBALL;
+export function packageTarball() {
+  if (!tarball) {
+    const out = execFileSync('bash', [join(root, 'scripts/web.sh'), '--pack'], { encoding: 'utf8' });
+    tarball = out.trim().split('\n').pop();
+  }
+  return tarball;
+}
+
+const run = (command, args, cwd) => execFileSync(command, args, { cwd, encoding: 'utf8', stdio: 'pipe' });
+
+// A fresh copy of the fixture app with the tarball installed by npm (as a
+// user would: `npm install ./tidegleam-0.1.0.tgz`), built by Vite from
+// web/package-lock.json. Gives the app's folder and its built files' folder.
+export function buildViteApp() {
+  const app = join(workDir, 'vite-app');
+  rmSync(app, { recursive: true, force: true });
+  cpSync(join(here, 'vite-app'), app, { recursive: true });
+  writePictures(join(app, 'public', 'pictures'));
+  run('npm', ['install', '--no-audit', '--no-fund', '--loglevel=error', packageTarball()], app);
+  const vite = join(root, 'web', 'node_modules', 'vite', 'bin', 'vite.js');
+  const log = run(process.execPath, [vite, 'build', '--logLevel', 'warn'], app);
+  return { app, dist: join(app, 'dist'), log };
+}
+
+// The plain page's folder: the page, the pictures and the unpacked package
+// as tidegleam/.
+export function plainPage() {
+  const dir = join(workDir, 'plain-page');
+  rmSync(dir, { recursive: true, force: true });
+  cpSync(join(here, 'plain-page'), dir, { recursive: true });
+  writePictures(join(dir, 'pictures'));
+  const unpacked = join(workDir, 'unpacked');
+  rmSync(unpacked, { recursive: true, force: true });
+  mkdirSync(unpacked, { recursive: true });
+  run('tar', ['-xzf', packageTarball(), '-C', unpacked]);
+  cpSync(join(unpacked, 'package'), join(dir, 'tidegleam'), { recursive: true });
+  return dir;
+}
+
+// The test pictures, 240 x 320 (the pages give the effects that aspect):
+// the top half vertical stripes 12 pixels wide of two colours, the bottom
+// half one colour on the left and one on the right.
+export const pictureSize = [240, 320];
+export const pictures = {
+  light: { stripes: [[40, 70, 220], [235, 205, 50]], left: [205, 205, 205], right: [200, 45, 45] },
+  mint: { stripes: [[30, 160, 90], [240, 240, 240]], left: [90, 30, 150], right: [250, 150, 30] },
+  dusk: { stripes: [[150, 40, 150], [60, 200, 220]], left: [30, 30, 30], right: [120, 200, 60] },
+};
+
+export function pictureColour(picture, x, y) {
+  const [width, height] = pictureSize;
+  if (y < height / 2) return picture.stripes[Math.floor(x / 12) % 2];
+  return x < width / 2 ? picture.left : picture.right;
+}
+
+function writePictures(dir) {
+  mkdirSync(dir, { recursive: true });
+  for (const [name, picture] of Object.entries(pictures))
+    writeFileSync(join(dir, `${name}.png`), picturePng(...pictureSize, (x, y) => pictureColour(picture, x, y)));
+}
+
+// Points of the picture well inside its areas, where the shown picture has
+// the picture's colour: stripe middles of the top half, the middles of the
+// bottom two areas.
+const samples = [
+  ...[30, 80, 130].flatMap((y) => [6, 30, 102, 114, 186, 234].map((x) => [x, y])),
+  [60, 240], [40, 210], [80, 280], [180, 240], [160, 210], [210, 280],
+];
+
+// The samples whose shown colour is further than `tolerance` (in a channel,
+// median of a 3 x 3 patch) from the picture's, for a frame of the effect's
+// box at any size.
+export function pictureMisses(frame, picture, tolerance = 40) {
+  const [width, height] = pictureSize;
+  const misses = [];
+  for (const [x, y] of samples) {
+    const shown = patchMedian(frame, Math.round((x + 0.5) * frame.width / width - 0.5),
+                              Math.round((y + 0.5) * frame.height / height - 0.5));
+    const expected = pictureColour(picture, x, y);
+    if (shown.some((value, c) => Math.abs(value - expected[c]) > tolerance))
+      misses.push(`(${x}, ${y}): shows ${shown}, the picture ${expected}`);
+  }
+  return misses;
+}
+
+export function patchMedian(frame, x, y, r = 1) {
+  const channels = [[], [], []];
+  for (let v = Math.max(0, y - r); v <= Math.min(frame.height - 1, y + r); ++v)
+    for (let u = Math.max(0, x - r); u <= Math.min(frame.width - 1, x + r); ++u)
+      for (let c = 0; c < 3; ++c) channels[c].push(frame.rgba[4 * (v * frame.width + u) + c]);
+  return channels.map((list) => list.sort((a, b) => a - b)[list.length >> 1]);
+}
+
+// Counts, from before any page script, the draw calls of each canvas's
+// WebGL context and the animation-frame callbacks run.
+function countDraws() {
+  const perCanvas = new WeakMap();
+  let total = 0;
+  let animationFrames = 0;
+  for (const type of [self.WebGLRenderingContext, self.WebGL2RenderingContext]) {
+    if (!type) continue;
+    for (const name of ['drawElements', 'drawArrays']) {
+      const draw = type.prototype[name];
+      type.prototype[name] = function (...args) {
+        ++total;
+        perCanvas.set(this.canvas, (perCanvas.get(this.canvas) || 0) + 1);
+        return draw.apply(this, args);
+      };
+    }
+  }
+  const request = self.requestAnimationFrame;
+  self.requestAnimationFrame = function (callback) {
+    return request.call(self, (time) => {
+      ++animationFrames;
+      callback(time);
+    });
+  };
+  self.drawCounter = {
+    total: () => total,
+    of: (canvas) => perCanvas.get(canvas) || 0,
+    animationFrames: () => animationFrames,
+  };
+}
+
+// A server on 127.0.0.1 for the folder and a chromium whose pages count
+// draw calls and collect their faults.
+export async function openPackageBrowser(folder) {
+  const server = await startServer(folder, 0);
+  const browser = await launchChromium();
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    base,
+    // Another origin for the same files (no CORS headers are sent).
+    otherOrigin: `http://localhost:${server.address().port}/`,
+    browser,
+    // A page of the folder's index.html (options: a browser context's, e.g.
+    // deviceScaleFactor, hasTouch, reducedMotion), once its module ran.
+    // initScript: run before the page's scripts too.
+    async open(options = {}, initScript = null) {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1,
+                                                 ...options });
+      await context.addInitScript(countDraws);
+      if (initScript) await context.addInitScript(initScript);
+      const page = await context.newPage();
+      page.setDefaultTimeout(120000);
+      page.faults = [];
+      page.warnings = [];
+      page.on('pageerror', (error) => page.faults.push('page error: ' + error.message));
+      page.on('console', (message) => {
+        if (message.type() === 'error') page.faults.push('console error: ' + message.text());
+        if (message.type() === 'warning') page.warnings.push(message.text());
+      });
+      await page.goto(base);
+      await page.waitForFunction(() => document.body.dataset.loaded === 'true');
+      return page;
+    },
+    async close() {
+      await browser.close();
+      server.close();
+    },
+  };
+}
+
+// A screenshot of the element's box in CSS pixels, as { width, height, rgba }.
+export async function shoot(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  return readPng(await page.screenshot({ clip: box, scale: 'css', animations: 'allow' }));
+}
+
+// Screenshots until `accept(frame)` holds (the compositor shows a frame
+// some time after it was drawn); the last frame when the time runs out.
+export async function shootUntil(page, selector, accept, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const frame = await shoot(page, selector);
+    if (accept(frame) || Date.now() > end) return frame;
+    await page.waitForTimeout(200);
+  }
+}
+
+// A mouse drag through the points (CSS pixels of the element's box), a few
+// pointer moves between each two, with a pause of an animation frame or two
+// between moves (the effect reads its touches each frame).
+export async function mouseDrag(page, selector, points) {
+  const box = await page.locator(selector).boundingBox();
+  const at = ([x, y]) => [box.x + x, box.y + y];
+  await page.mouse.move(...at(points[0]));
+  await page.mouse.down();
+  for (const point of points.slice(1)) {
+    await page.mouse.move(...at(point), { steps: 4 });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  }
+  await page.mouse.up();
+}
+
+// The mean over the points of the largest channel change in a 5 x 5 patch
+// around each point (frames of the same box).
+export function changeAlong(before, after, points) {
+  let sum = 0;
+  for (const [x, y] of points) {
+    let worst = 0;
+    for (let v = Math.max(0, y - 2); v <= Math.min(before.height - 1, y + 2); ++v)
+      for (let u = Math.max(0, x - 2); u <= Math.min(before.width - 1, x + 2); ++u)
+        for (let c = 0; c < 3; ++c) {
+          const at = 4 * (v * before.width + u) + c;
+          worst = Math.max(worst, Math.abs(after.rgba[at] - before.rgba[at]));
+        }
+    sum += worst;
+  }
+  return sum / points.length;
+}
+
+// The largest channel difference anywhere between two frames of one box.
+export function largestChange(a, b) {
+  let worst = 0;
+  for (let i = 0; i < a.rgba.length; ++i)
+    if (i % 4 !== 3) worst = Math.max(worst, Math.abs(a.rgba[i] - b.rgba[i]));
+  return worst;
+}
+
+// The sums of each channel over the 5 x 5 patches around the points.
+export function channelSums(frame, points) {
+  const sums = [0, 0, 0];
+  for (const [x, y] of points)
+    for (let v = y - 2; v <= y + 2; ++v)
+      for (let u = x - 2; u <= x + 2; ++u)
+        for (let c = 0; c < 3; ++c) sums[c] += frame.rgba[4 * (v * frame.width + u) + c];
+  return sums;
+}
+
+// The live WebAssembly memories and WebGL contexts (not lost) of the page
+// after a full garbage collection, counted by the DevTools protocol.
+export async function liveObjects(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const count = async (prototype, fn) => {
+    const { result } = await cdp.send('Runtime.evaluate', { expression: prototype });
+    if (result.type !== 'object') return 0;
+    const { objects } = await cdp.send('Runtime.queryObjects', { prototypeObjectId: result.objectId });
+    const { result: value } = await cdp.send('Runtime.callFunctionOn', {
+      objectId: objects.objectId, functionDeclaration: fn, returnByValue: true });
+    await cdp.send('Runtime.releaseObject', { objectId: objects.objectId });
+    await cdp.send('Runtime.releaseObject', { objectId: result.objectId });
+    return value.value;
+  };
+  await cdp.send('HeapProfiler.enable');
+  await cdp.send('HeapProfiler.collectGarbage');
+  const live = 'function () { return this.filter((context) => !context.isContextLost()).length; }';
+  const memories = await count('WebAssembly.Memory.prototype', 'function () { return this.length; }');
+  const contexts = await count('WebGLRenderingContext.prototype', live) +
+                   await count('self.WebGL2RenderingContext ? WebGL2RenderingContext.prototype : 0', live);
+  await cdp.detach();
+  return { memories, contexts };
+}
