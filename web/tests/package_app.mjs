@@ -2,7 +2,8 @@
 // scripts/web.sh --pack, or given by TIDEGLEAM_PACKAGE_TARBALL), installed
 // into a fresh Vite app and built there, or unpacked beside a plain page;
 // the generated test pictures; chromium pages that count the WebGL draw
-// calls of each canvas and the animation-frame callbacks they run; and
+// calls of each canvas and the animation-frame callbacks they run, and keep
+// the WebGL contexts and wasm memories they make weakly to count them; and
 // screenshots read as pixels (there is no preserveDrawingBuffer).
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -27,17 +28,24 @@ export function packageTarball() {
   return tarball;
 }
 
-const run = (command, args, cwd) => execFileSync(command, args, { cwd, encoding: 'utf8', stdio: 'pipe' });
+export const run = (command, args, cwd) => execFileSync(command, args, { cwd, encoding: 'utf8', stdio: 'pipe' });
 
-// A fresh copy of the fixture app with the tarball installed by npm (as a
-// user would: `npm install ./tidegleam-0.1.0.tgz`), built by Vite from
+// A fresh folder of workDir: a copy of the fixture folder of web/tests/,
+// with the tarball installed by npm as a user would (`npm install
+// ./tidegleam-0.1.0.tgz`).
+export function installIn(name, fixture = name) {
+  const folder = join(workDir, name);
+  rmSync(folder, { recursive: true, force: true });
+  cpSync(join(here, fixture), folder, { recursive: true });
+  run('npm', ['install', '--no-audit', '--no-fund', '--loglevel=error', packageTarball()], folder);
+  return folder;
+}
+
+// The fixture Vite app with the package installed, built by Vite from
 // web/package-lock.json. Gives the app's folder and its built files' folder.
 export function buildViteApp() {
-  const app = join(workDir, 'vite-app');
-  rmSync(app, { recursive: true, force: true });
-  cpSync(join(here, 'vite-app'), app, { recursive: true });
+  const app = installIn('vite-app');
   writePictures(join(app, 'public', 'pictures'));
-  run('npm', ['install', '--no-audit', '--no-fund', '--loglevel=error', packageTarball()], app);
   const vite = join(root, 'web', 'node_modules', 'vite', 'bin', 'vite.js');
   const log = run(process.execPath, [vite, 'build', '--logLevel', 'warn'], app);
   return { app, dist: join(app, 'dist'), log };
@@ -113,8 +121,11 @@ export function patchMedian(frame, x, y, r = 1) {
 }
 
 // Counts, from before any page script, the draw calls of each canvas's
-// WebGL context and the animation-frame callbacks run.
-function countDraws() {
+// WebGL context and the animation-frame callbacks run; and keeps weak
+// references to every WebGL context and WebAssembly memory the page makes
+// (instantiated modules' exported and imported memories too), to count
+// those still alive after a garbage collection.
+function watchPage() {
   const perCanvas = new WeakMap();
   let total = 0;
   let animationFrames = 0;
@@ -136,10 +147,60 @@ function countDraws() {
       callback(time);
     });
   };
+
+  const seen = new WeakSet();
+  const memories = [];
+  const contexts = [];
+  const { Memory, Instance } = WebAssembly;
+  const noteMemory = (value) => {
+    if (value instanceof Memory && !seen.has(value)) {
+      seen.add(value);
+      memories.push(new WeakRef(value));
+    }
+  };
+  const noteInstance = (instance, imports) => {
+    for (const value of Object.values(instance.exports)) noteMemory(value);
+    for (const module of Object.values(imports || {})) for (const value of Object.values(module || {})) noteMemory(value);
+  };
+  WebAssembly.Memory = new Proxy(Memory, {
+    construct(target, args, newTarget) {
+      const memory = Reflect.construct(target, args, newTarget);
+      noteMemory(memory);
+      return memory;
+    },
+  });
+  WebAssembly.Instance = new Proxy(Instance, {
+    construct(target, args, newTarget) {
+      const instance = Reflect.construct(target, args, newTarget);
+      noteInstance(instance, args[1]);
+      return instance;
+    },
+  });
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const make = WebAssembly[name];
+    WebAssembly[name] = function (source, imports) {
+      return make.call(WebAssembly, source, imports).then((result) => {
+        noteInstance(result instanceof Instance ? result : result.instance, imports);
+        return result;
+      });
+    };
+  }
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    const context = getContext.call(this, type, ...rest);
+    if (context && /webgl/.test(type) && !seen.has(context)) {
+      seen.add(context);
+      contexts.push(new WeakRef(context));
+    }
+    return context;
+  };
+
   self.drawCounter = {
     total: () => total,
     of: (canvas) => perCanvas.get(canvas) || 0,
     animationFrames: () => animationFrames,
+    memories: () => memories.filter((ref) => ref.deref()).length,
+    contexts: () => contexts.filter((ref) => ref.deref() && !ref.deref().isContextLost()).length,
   };
 }
 
@@ -160,7 +221,7 @@ export async function openPackageBrowser(folder) {
     async open(options = {}, initScript = null) {
       const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1,
                                                  ...options });
-      await context.addInitScript(countDraws);
+      await context.addInitScript(watchPage);
       if (initScript) await context.addInitScript(initScript);
       const page = await context.newPage();
       page.setDefaultTimeout(120000);
@@ -249,26 +310,11 @@ export function channelSums(frame, points) {
   return sums;
 }
 
-// The live WebAssembly memories and WebGL contexts (not lost) of the page
-// after a full garbage collection, counted by the DevTools protocol.
+// The WebAssembly memories and WebGL contexts (not lost) of the page still
+// alive after a full garbage collection (by the DevTools protocol).
 export async function liveObjects(page) {
   const cdp = await page.context().newCDPSession(page);
-  const count = async (prototype, fn) => {
-    const { result } = await cdp.send('Runtime.evaluate', { expression: prototype });
-    if (result.type !== 'object') return 0;
-    const { objects } = await cdp.send('Runtime.queryObjects', { prototypeObjectId: result.objectId });
-    const { result: value } = await cdp.send('Runtime.callFunctionOn', {
-      objectId: objects.objectId, functionDeclaration: fn, returnByValue: true });
-    await cdp.send('Runtime.releaseObject', { objectId: objects.objectId });
-    await cdp.send('Runtime.releaseObject', { objectId: result.objectId });
-    return value.value;
-  };
-  await cdp.send('HeapProfiler.enable');
   await cdp.send('HeapProfiler.collectGarbage');
-  const live = 'function () { return this.filter((context) => !context.isContextLost()).length; }';
-  const memories = await count('WebAssembly.Memory.prototype', 'function () { return this.length; }');
-  const contexts = await count('WebGLRenderingContext.prototype', live) +
-                   await count('self.WebGL2RenderingContext ? WebGL2RenderingContext.prototype : 0', live);
   await cdp.detach();
-  return { memories, contexts };
+  return page.evaluate(() => ({ memories: window.drawCounter.memories(), contexts: window.drawCounter.contexts() }));
 }
