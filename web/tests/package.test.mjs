@@ -340,10 +340,21 @@ const sizings = [
   { dpr: 2, maxPixelRatio: 1.5, from: [150, 200], to: [201, 100], ratio: 1.5 },
 ];
 
+// A chromium whose screen has two device pixels a CSS pixel.
+let hiDpi;
+after(async () => { await hiDpi?.close(); });
+
 for (const { dpr, maxPixelRatio, from, to, ratio } of sizings) {
   test(`at device pixel ratio ${dpr}, maxPixelRatio ${maxPixelRatio ?? 'default'}: a resize of the element ` +
        `from ${from.join(' x ')} to ${to.join(' x ')} changes the drawing buffer`, async () => {
-    const page = await browser.open({ deviceScaleFactor: dpr });
+    let page;
+    if (dpr === 1) {
+      page = await browser.open();
+    } else {
+      hiDpi ??= await openPackageBrowser(built.dist, [`--force-device-scale-factor=${dpr}`]);
+      page = await hiDpi.open({ viewport: null });
+    }
+    assert.equal(await page.evaluate(() => devicePixelRatio), dpr);
     await page.evaluate(() => document.getElementById('hero').remove());
     const options = { background: pictureUrl('light') };
     if (maxPixelRatio !== undefined) options.maxPixelRatio = maxPixelRatio;

@@ -206,9 +206,12 @@ function watchPage() {
 
 // A server on 127.0.0.1 for the folder and a chromium whose pages count
 // draw calls and collect their faults.
-export async function openPackageBrowser(folder) {
+// Extra chromium switches as given (e.g. a device scale factor: Playwright's
+// emulated one leaves devicePixelContentBoxSize at one device pixel a CSS
+// pixel, unlike a screen of that ratio).
+export async function openPackageBrowser(folder, extraArgs = []) {
   const server = await startServer(folder, 0);
-  const browser = await launchChromium();
+  const browser = await launchChromium(extraArgs);
   const base = `http://127.0.0.1:${server.address().port}/`;
   return {
     base,
@@ -219,8 +222,9 @@ export async function openPackageBrowser(folder) {
     // deviceScaleFactor, hasTouch, reducedMotion), once its module ran.
     // initScript: run before the page's scripts too.
     async open(options = {}, initScript = null) {
-      const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1,
-                                                 ...options });
+      const settings = { viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1, ...options };
+      if (settings.viewport === null) delete settings.deviceScaleFactor;  // the screen's own
+      const context = await browser.newContext(settings);
       await context.addInitScript(watchPage);
       if (initScript) await context.addInitScript(initScript);
       const page = await context.newPage();
