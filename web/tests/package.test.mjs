@@ -57,6 +57,15 @@ const isStill = (page, name) => page.evaluate(`${effectOf(name)}.isStill`);
 const untilStill = (page, name) => page.waitForFunction(`${effectOf(name)}.isStill`, null, { timeout: 300000 });
 const drawsOf = (page, name) => page.evaluate(`window.drawCounter.of(${effectOf(name)}.canvas)`);
 
+// How much darker each channel is in `frame` than in `plain` around the
+// points: sum plain / sum frame - 1 (ink of a colour darkens the channels
+// the colour lacks, so the water turns toward it).
+function darkening(plain, frame, points) {
+  const sums = channelSums(plain, points);
+  const now = channelSums(frame, points);
+  return sums.map((sum, c) => sum / now[c] - 1);
+}
+
 // An error thrown or rejected by fn (run in the page) as { name, message,
 // isError }, or null.
 const failure = (page, fn, arg) => page.evaluate(async ([source, arg]) => {
@@ -93,9 +102,11 @@ describe('the element in the Vite app', () => {
   const stripesPath = line([12, 70], [108, 70], 9);
   const greyPath = line([60, 205], [60, 300], 8);
 
+  let plain;  // the picture as shown before the drag
+
   test('a drag ripples the water and inks it toward the ink colour; a set that fails changes nothing', async () => {
     await untilStill(page, 'hero');
-    const before = await shoot(page, '#hero');
+    const before = plain = await shoot(page, '#hero');
     assert.deepEqual(pictureMisses(before, pictures.light), []);
     // One bad option of two: the ink colour stays green.
     const refused = await failure(page, () => document.getElementById('hero').effect.set(
@@ -106,21 +117,17 @@ describe('the element in the Vite app', () => {
       document.getElementById('hero').effect.addEventListener('still', () => { ++window.stillEvents; });
     });
     await mouseDrag(page, '#hero', [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)]);
-    const darkening = (frame) => {
-      const plain = channelSums(before, greyPath);
-      const inked = channelSums(frame, greyPath);
-      return plain.map((sum, c) => sum / inked[c] - 1);
-    };
+    // Green ink darkens red and blue more than green.
     const inked = (frame) => {
-      const [r, g, b] = darkening(frame);
+      const [r, g, b] = darkening(before, frame, greyPath);
       return r > g + 0.05 && b > g + 0.05;
     };
     const after = await shootUntil(page, '#hero', (frame) => changeAlong(before, frame, stripesPath) > 30 && inked(frame));
     const ripple = changeAlong(before, after, stripesPath);
     console.log(`drag: stripes changed by ${ripple.toFixed(1)} along it; grey darkened ` +
-                `${darkening(after).map((d) => (100 * d).toFixed(1) + ' %').join(' / ')} (R / G / B)`);
+                `${darkening(before, after, greyPath).map((d) => (100 * d).toFixed(1) + ' %').join(' / ')} (R / G / B)`);
     assert.ok(ripple > 30, `the stripes changed by only ${ripple} along the drag`);
-    assert.ok(inked(after), `the grey area darkened by ${darkening(after)} (R, G, B), not toward green`);
+    assert.ok(inked(after), `the grey area darkened by ${darkening(before, after, greyPath)} (R, G, B), not toward green`);
     assert.deepEqual(page.faults, []);
   });
 
@@ -148,6 +155,59 @@ describe('the element in the Vite app', () => {
     assert.equal(await isStill(page, 'hero'), false);
     assert.deepEqual(page.faults, []);
   });
+
+  test('clearInk takes the ink away', async () => {
+    await page.evaluate(() => document.getElementById('hero').effect.clearInk());
+    const clean = (frame) => darkening(plain, frame, greyPath).every((d) => Math.abs(d) < 0.1);
+    const cleared = await shootUntil(page, '#hero', clean);
+    assert.ok(clean(cleared), `the grey area is still darkened by ${darkening(plain, cleared, greyPath)}`);
+  });
+});
+
+test('an element with ink="false" ripples but inks nothing', async () => {
+  const page = await browser.open();
+  await page.evaluate(() => document.getElementById('hero').setAttribute('ink', 'false'));
+  await elementReady(page, '#hero');
+  await untilStill(page, 'hero');
+  const before = await shootUntil(page, '#hero', (frame) => pictureMisses(frame, pictures.light).length === 0);
+  const stripesPath = line([12, 70], [108, 70], 9);
+  const greyPath = line([60, 205], [60, 300], 8);
+  await mouseDrag(page, '#hero', [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)]);
+  const after = await shootUntil(page, '#hero', (frame) => changeAlong(before, frame, stripesPath) > 30);
+  assert.ok(changeAlong(before, after, stripesPath) > 30, 'no ripple');
+  const [r, g, b] = darkening(before, after, greyPath);
+  assert.ok(r < g + 0.03 && b < g + 0.03 && Math.abs(g) < 0.1, `the grey area darkened by ${[r, g, b]}`);
+  assert.deepEqual(page.faults, []);
+  await page.context().close();
+});
+
+test('with interactive false the pointer touches nothing while touch() does; set({ interactive: true }) turns it on', async () => {
+  const page = await browser.open();
+  await page.evaluate(() => document.getElementById('hero').remove());
+  await createInstance(page, 'aside', { background: pictureUrl('light'), interactive: false });
+  await untilStill(page, 'aside');
+  await countTouches(page, ['aside']);
+  const before = await shootUntil(page, '#aside', (frame) => pictureMisses(frame, pictures.light).length === 0);
+  const draws = await drawsOf(page, 'aside');
+  const path = line([20, 60], [200, 260], 10);
+  await mouseDrag(page, '#aside', path);
+  await page.waitForTimeout(1000);
+  assert.equal(await page.evaluate(() => window.touches.aside), 0, 'pointer events were touches');
+  assert.equal(await drawsOf(page, 'aside'), draws, 'it drew for pointer events');
+  assert.ok(largestChange(before, await shoot(page, '#aside')) <= 2, 'the pointer moved the water');
+  await page.evaluate(() => {
+    const effect = window.effects.aside;
+    effect.touch('down', 30, 60);
+    effect.touch('move', 120, 160);
+    effect.touch('up', 200, 260);
+  });
+  assert.equal(await page.evaluate(() => window.touches.aside), 3);
+  await page.waitForFunction((n) => window.drawCounter.of(window.effects.aside.canvas) > n, draws);
+  await page.evaluate(() => window.effects.aside.set({ interactive: true }));
+  await mouseDrag(page, '#aside', path);
+  await page.waitForFunction(() => window.touches.aside > 3);
+  assert.deepEqual(page.faults, []);
+  await page.context().close();
 });
 
 test('two elements and one JS instance on a page each show their own picture and take their own touches only', async () => {
@@ -394,35 +454,46 @@ for (const { dpr, maxPixelRatio, from, to, ratio } of sizings) {
   });
 }
 
-test('an effect scrolled off-screen draws nothing, and draws again when scrolled back', async () => {
-  const page = await browser.open();
-  await page.evaluate(() => document.getElementById('hero').remove());
-  await createInstance(page, 'away', { background: pictureUrl('light') });
-  await page.evaluate(() => {
-    const spacer = document.createElement('div');
-    spacer.style.height = '5000px';
-    document.getElementById('stage').append(spacer);
+// Ways an effect that moves stops drawing, and how it comes back.
+const pauses = [
+  { how: 'scrolled off-screen', away: () => window.scrollTo(0, 4000), back: () => window.scrollTo(0, 0) },
+  { how: 'paused', away: () => window.effects.away.pause(), back: () => window.effects.away.resume() },
+];
+
+for (const { how, away, back } of pauses) {
+  test(`an effect ${how} draws nothing, and draws again when back`, async () => {
+    const page = await browser.open();
+    await page.evaluate(() => document.getElementById('hero').remove());
+    await createInstance(page, 'away', { background: pictureUrl('light') });
+    await page.evaluate(() => {
+      const spacer = document.createElement('div');
+      spacer.style.height = '5000px';
+      document.getElementById('stage').append(spacer);
+    });
+    await untilStill(page, 'away');
+    const draws = () => drawsOf(page, 'away');
+    let count = await draws();
+    await page.evaluate(() => window.effects.away.drop(120, 160));
+    await page.waitForFunction((n) => window.drawCounter.of(window.effects.away.canvas) > n, count);
+    await page.evaluate(away);
+    // An observer's word comes a frame or so later: wait till the draws stop.
+    for (let previous = -1; (count = await draws()) !== previous;) {
+      previous = count;
+      await page.waitForTimeout(1000);
+    }
+    await page.evaluate(() => window.effects.away.drop(60, 240));
+    const animationFrames = await page.evaluate(() => window.drawCounter.animationFrames());
+    await page.waitForTimeout(3000);
+    assert.equal(await draws(), count, `draw calls while ${how}`);
+    assert.equal(await page.evaluate(() => window.drawCounter.animationFrames()), animationFrames,
+                 `animation frames while ${how}`);
+    assert.equal(await isStill(page, 'away'), false, 'it stopped by being still');
+    await page.evaluate(back);
+    await page.waitForFunction((n) => window.drawCounter.of(window.effects.away.canvas) > n, count);
+    assert.deepEqual(page.faults, []);
+    await page.context().close();
   });
-  await untilStill(page, 'away');
-  const draws = () => drawsOf(page, 'away');
-  let count = await draws();
-  await page.evaluate(() => window.effects.away.drop(120, 160));
-  await page.waitForFunction((n) => window.drawCounter.of(window.effects.away.canvas) > n, count);
-  await page.evaluate(() => window.scrollTo(0, 4000));
-  // The observer's word comes a frame or so later: wait till the draws stop.
-  for (let previous = -1; (count = await draws()) !== previous;) {
-    previous = count;
-    await page.waitForTimeout(1000);
-  }
-  await page.evaluate(() => window.effects.away.drop(60, 240));
-  await page.waitForTimeout(3000);
-  assert.equal(await draws(), count, 'draw calls while off-screen');
-  assert.equal(await isStill(page, 'away'), false, 'it stopped by being still, not by being off-screen');
-  await page.evaluate(() => window.scrollTo(0, 0));
-  await page.waitForFunction((n) => window.drawCounter.of(window.effects.away.canvas) > n, count);
-  assert.deepEqual(page.faults, []);
-  await page.context().close();
-});
+}
 
 // The user's setting (emulated), the option, a switch of the setting after
 // the effect was made, and whether a drag then moves the water.
