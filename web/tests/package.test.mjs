@@ -134,11 +134,15 @@ describe('the element in the Vite app', () => {
   test('it goes still, then draws no frame and runs no animation frame for 5 s; a pointer down wakes it', async () => {
     await untilStill(page, 'hero');
     assert.ok(await page.evaluate(() => window.stillEvents) >= 1, 'no still event');
-    // The frame that found it still may have asked for one more animation frame.
-    await page.waitForTimeout(500);
     const count = () => page.evaluate(() => ({ draws: window.drawCounter.total(),
                                               animationFrames: window.drawCounter.animationFrames() }));
-    const from = await count();
+    // The frame that found it still may have asked for one more animation
+    // frame: wait till a second passes without one.
+    let from = await count();
+    for (let previous = null; JSON.stringify(from) !== JSON.stringify(previous); from = await count()) {
+      previous = from;
+      await page.waitForTimeout(1000);
+    }
     await page.waitForTimeout(5000);
     const to = await count();
     assert.equal(to.draws, from.draws, 'draw calls while still');
@@ -389,6 +393,94 @@ test('a picture that does not load rejects naming the option and the URL, and th
   assert.match(detail, /background/);
   assert.match(detail, /\/pictures\/lost\.png/);
   assert.deepEqual(page.faults.filter((fault) => !/Failed to load resource|CORS/.test(fault)), []);
+  await page.context().close();
+});
+
+// Every kind of picture a page may hand in, made in the page from a
+// picture's URL.
+const pictureKinds = {
+  'a URL string': (url) => url,
+  'a URL object': (url) => new URL(url, location.href),
+  'a loaded HTMLImageElement': async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    return image;
+  },
+  'an HTMLImageElement still loading': (url) => {
+    const image = new Image();
+    image.src = url;
+    return image;
+  },
+  'an HTMLCanvasElement': async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext('2d').drawImage(image, 0, 0);
+    return canvas;
+  },
+  'an ImageBitmap': async (url) => createImageBitmap(await (await fetch(url)).blob()),
+  'an ImageData': async (url) => {
+    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return context.getImageData(0, 0, bitmap.width, bitmap.height);
+  },
+  'a Blob': async (url) => (await fetch(url)).blob(),
+};
+
+test('each kind of picture source is shown, by createTidegleam and by set', async () => {
+  const page = await browser.open();
+  await page.evaluate(() => document.getElementById('hero').remove());
+  const names = ['mint', 'light'];
+  let k = 0;
+  for (const [kind, make] of Object.entries(pictureKinds)) {
+    const name = names[k++ % 2];
+    const made = `(${make})(${JSON.stringify(pictureUrl(name))})`;
+    if (k === 1) {
+      await page.evaluate(`(async () => {
+        const target = document.createElement('div');
+        target.id = 'kinds';
+        target.style.cssText = 'width:240px;height:320px';
+        document.getElementById('stage').append(target);
+        window.effects = { kinds: await window.tidegleamPackage.createTidegleam(target, { background: await ${made} }) };
+      })()`);
+    } else {
+      await page.evaluate(`(async () => window.effects.kinds.set({ background: await ${made} }))()`);
+    }
+    const shown = await shootUntil(page, '#kinds', (frame) => pictureMisses(frame, pictures[name]).length === 0);
+    assert.deepEqual(pictureMisses(shown, pictures[name]), [], kind);
+  }
+  assert.deepEqual(page.faults, []);
+  await page.context().close();
+});
+
+test('with autoFrames false only drawFrame draws; set settles with the picture ready for the next drawFrame', async () => {
+  const page = await browser.open();
+  await page.evaluate(() => document.getElementById('hero').remove());
+  await createInstance(page, 'manual', { background: pictureUrl('light'), autoFrames: false });
+  const draws = await drawsOf(page, 'manual');
+  await page.evaluate(() => window.effects.manual.drop(2, 2));  // its ripple far from the samples in a frame
+  await page.waitForTimeout(1000);
+  assert.equal(await drawsOf(page, 'manual'), draws, 'it drew by itself');
+  // In one task: the set settles, a frame is drawn and read back.
+  const frame = await page.evaluate(async (url) => {
+    const effect = window.effects.manual;
+    const before = effect.frameCount;
+    await effect.set({ background: url });
+    effect.drawFrame();
+    const rgba = effect.readPixels();
+    return { width: effect.width, height: effect.height, frames: effect.frameCount - before, rgba: Array.from(rgba) };
+  }, pictureUrl('mint'));
+  assert.equal(frame.frames, 1);
+  assert.equal(frame.rgba.length, 4 * frame.width * frame.height);
+  assert.deepEqual(pictureMisses({ ...frame, rgba: Uint8Array.from(frame.rgba) }, pictures.mint), []);
+  assert.ok(await drawsOf(page, 'manual') > draws, 'drawFrame drew nothing');
+  assert.deepEqual(page.faults, []);
   await page.context().close();
 });
 
