@@ -805,22 +805,48 @@ test('a picture beyond the texture limit is scaled down to fit with one console 
   await page.context().close();
 });
 
-test('without WebGL the element shows its fallback and createTidegleam rejects saying so', async () => {
-  const page = await browser.open({}, () => {
-    const getContext = HTMLCanvasElement.prototype.getContext;
-    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
-      return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
-    };
+// What a browser may lack, and what the error must say.
+const lacks = [
+  {
+    what: 'WebGL',
+    prepare: (context) => context.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+      };
+    }),
+    says: /WebGL/,
+  },
+  {
+    what: 'the module (its wasm cannot be fetched)',
+    prepare: (context) => context.route(/\.wasm$/, (route) => route.abort()),
+    says: /module .*\.wasm/,
+  },
+];
+
+for (const { what, prepare, says } of lacks) {
+  test(`without ${what} the element shows its fallback and fires error, and createTidegleam rejects`, async () => {
+    const page = await browser.open({}, prepare);
+    await page.locator('#fallback').waitFor({ state: 'visible' });
+    const error = await failure(page, () => {
+      const target = document.createElement('div');
+      target.style.cssText = 'width:60px;height:80px';
+      document.getElementById('stage').append(target);
+      return window.tidegleamPackage.createTidegleam(target, { background: '/pictures/light.png' });
+    });
+    assert.ok(error?.isError, JSON.stringify(error));
+    assert.match(error.message, says);
+    // The element's error event, seen by an element made now.
+    const detail = await page.evaluate(() => new Promise((done) => {
+      const element = document.createElement('tidegleam-water');
+      element.addEventListener('error', (event) => done(String(event.detail?.message)));
+      element.setAttribute('background', '/pictures/light.png');
+      element.innerHTML = '<p id="later">no water</p>';
+      document.getElementById('stage').append(element);
+    }));
+    assert.match(detail, says);
+    assert.equal(await page.locator('#fallback').isVisible(), true);
+    assert.equal(await page.locator('#later').isVisible(), true);
+    await page.context().close();
   });
-  await page.locator('#fallback').waitFor({ state: 'visible' });
-  const error = await failure(page, () => {
-    const target = document.createElement('div');
-    target.style.cssText = 'width:60px;height:80px';
-    document.getElementById('stage').append(target);
-    return window.tidegleamPackage.createTidegleam(target, { background: '/pictures/light.png' });
-  });
-  assert.ok(error?.isError, JSON.stringify(error));
-  assert.match(error.message, /WebGL/);
-  assert.equal(await page.locator('#fallback').isVisible(), true);
-  await page.context().close();
-});
+}

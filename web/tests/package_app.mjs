@@ -220,13 +220,13 @@ export async function openPackageBrowser(folder, extraArgs = []) {
     browser,
     // A page of the folder's index.html (options: a browser context's, e.g.
     // deviceScaleFactor, hasTouch, reducedMotion), once its module ran.
-    // initScript: run before the page's scripts too.
-    async open(options = {}, initScript = null) {
+    // prepare(context): e.g. more init scripts or routes, before the page loads.
+    async open(options = {}, prepare = null) {
       const settings = { viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1, ...options };
       if (settings.viewport === null) delete settings.deviceScaleFactor;  // the screen's own
       const context = await browser.newContext(settings);
       await context.addInitScript(watchPage);
-      if (initScript) await context.addInitScript(initScript);
+      if (prepare) await prepare(context);
       const page = await context.newPage();
       page.setDefaultTimeout(120000);
       page.faults = [];
