@@ -66,8 +66,8 @@ function darkening(plain, frame, points) {
   return sums.map((sum, c) => sum / now[c] - 1);
 }
 
-// An error thrown or rejected by fn (run in the page) as { name, message,
-// isError }, or null.
+// An error thrown or rejected by fn (a function or its source, run in the
+// page with arg) as { name, message, isError }, or null.
 const failure = (page, fn, arg) => page.evaluate(async ([source, arg]) => {
   try {
     await (0, eval)(source)(arg);
@@ -75,7 +75,7 @@ const failure = (page, fn, arg) => page.evaluate(async ([source, arg]) => {
   } catch (error) {
     return { name: error?.constructor?.name, message: String(error?.message), isError: error instanceof Error };
   }
-}, [fn.toString(), arg]);
+}, [String(fn), arg]);
 
 test('the Vite build bundles the package and emits its wasm as a file of its own', () => {
   const assets = readdirSync(`${built.dist}/assets`);
@@ -332,7 +332,7 @@ test('a destroyed effect throws an Error saying so from each method', async () =
     resume: (e) => e.resume(), drawFrame: (e) => e.drawFrame(),
   };
   for (const [method, call] of Object.entries(calls)) {
-    const error = await failure(page, new Function('return ' + `async () => (${call})(window.effects.gone)`)());
+    const error = await failure(page, `async () => (${call})(window.effects.gone)`);
     assert.ok(error?.isError, `${method} after destroy: ${JSON.stringify(error)}`);
     assert.match(error.message, /destroyed/, method);
   }
@@ -636,6 +636,8 @@ const misuses = [
    [/inkColor/, /0/, /1/]],
   ['maxPixelRatio 0', (t, p) => p.createTidegleam(t, { background: p.url, maxPixelRatio: 0 }), 'RangeError',
    [/maxPixelRatio/]],
+  ['maxPixelRatio 17', (t, p) => p.createTidegleam(t, { background: p.url, maxPixelRatio: 17 }), 'RangeError',
+   [/maxPixelRatio/, /16/]],
   ['frameRate 45', (t, p) => p.createTidegleam(t, { background: p.url, frameRate: 45 }), 'RangeError',
    [/frameRate/, /60/, /30/]],
   ['refractiveIndex 5', (t, p) => p.createTidegleam(t, { background: p.url, shading: { refractiveIndex: 5 } }),
@@ -666,7 +668,7 @@ test('bad arguments throw or reject with the error type that names the option, i
   await page.evaluate(() => document.getElementById('hero').remove());
   await createInstance(page, 'live', { background: pictureUrl('light') });
   for (const [what, call, type, names] of misuses) {
-    const error = await failure(page, new Function('return ' + `async () => {
+    const error = await failure(page, `async () => {
       const target = document.createElement('div');
       target.style.cssText = 'width:60px;height:80px';
       document.getElementById('stage').append(target);
@@ -678,7 +680,7 @@ test('bad arguments throw or reject with the error type that names the option, i
         target.remove();
         if (left) throw new Error('a refused call left a canvas');
       }
-    }`)());
+    }`);
     assert.ok(error, `${what}: no error`);
     if (type) assert.equal(error.name, type, `${what}: ${error.name}: ${error.message}`);
     else assert.ok(['TypeError', 'RangeError'].includes(error.name), `${what}: ${error.name}: ${error.message}`);
