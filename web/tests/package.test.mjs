@@ -5,7 +5,8 @@
 // animation frames run (counted from an init script), and the live wasm
 // memories and WebGL contexts (DevTools protocol); nothing is timed.
 import assert from 'node:assert/strict';
-import { readdirSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
 import { line } from './browser.mjs';
@@ -79,7 +80,11 @@ const failure = (page, fn, arg) => page.evaluate(async ([source, arg]) => {
 
 test('the Vite build bundles the package and emits its wasm as a file of its own', () => {
   const assets = readdirSync(`${built.dist}/assets`);
-  console.log(`vite build: ${assets.join(', ')}`);
+  const weights = assets.map((file) => {
+    const bytes = readFileSync(`${built.dist}/assets/${file}`);
+    return `${file} ${bytes.length} B, gzip -9 ${gzipSync(bytes, { level: 9 }).length} B`;
+  });
+  console.log(`vite build: ${weights.join('; ')}`);
   assert.ok(assets.some((file) => file.endsWith('.wasm')), `no .wasm among ${assets}`);
   assert.ok(assets.some((file) => file.endsWith('.js')), `no .js among ${assets}`);
 });
