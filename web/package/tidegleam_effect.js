@@ -6,7 +6,8 @@ import { loadPicture } from './pictures.js';
 
 const actions = { down: 0, up: 1, move: 2, cancel: 3 };
 const slots = { waterTexture: 0, background: 1, alternateBackground: 2 };
-// The core's surface sides (hostkit's maxSurfaceSide).
+// The core's surface sides (the host kit's minSurfaceSide and maxSurfaceSide).
+const minSurfaceSide = 16;
 const maxSurfaceSide = 4096;
 const constructing = Symbol('tidegleam');
 
@@ -15,7 +16,7 @@ export class Tidegleam extends EventTarget {
   constructor(token, setUp) {
     super();
     if (token !== constructing) throw new TypeError('tidegleam: make an effect with createTidegleam(target, options)');
-    const { core, gl, canvas, madeCanvas, target, options, pictures, surface } = setUp;
+    const { core, gl, canvas, madeCanvas, target, options, surface } = setUp;
     this._core = core;
     this._gl = gl;
     this._canvas = canvas;
@@ -25,6 +26,7 @@ export class Tidegleam extends EventTarget {
     this._destroyed = false;
     this._paused = false;
     this._contextLost = false;
+    this._starting = true;  // set up, its pictures not yet handed in: no frames
     this._onScreen = true;
     this._still = false;
     this._alternate = false;
@@ -40,7 +42,6 @@ export class Tidegleam extends EventTarget {
     this._handle = core.GL.registerContext(gl, { majorVersion: 1, minorVersion: 0, enableExtensionsByDefault: 1 });
     core.GL.makeContextCurrent(this._handle);
     this._textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
-    for (const [name, picture] of Object.entries(pictures)) this._handPicture(slots[name], picture);
     this._applyShading();
     this._applyInkColor();
     const started = core._tgStart(this._width, this._height, options.ink ? 1 : 0);
@@ -50,9 +51,19 @@ export class Tidegleam extends EventTarget {
         : 'tidegleam: the effect could not be set up');
     }
     this._listen();
-    this._applyMotionPreference();
-    // The first frame now: it is on screen at the next paint.
-    if (this._mayDraw()) this._drawFrame();
+    this._motionReduced = this._wantsReducedMotion();  // calm already
+  }
+
+  // The decoded pictures in (the set-up, built meanwhile, waited for
+  // nothing but the core), then the first frame: on screen at the next paint.
+  _begin(pictures) {
+    for (const [name, picture] of Object.entries(pictures)) {
+      if (!this._handPicture(slots[name], picture)) {
+        throw new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
+      }
+    }
+    this._starting = false;
+    if (this._mayDraw() && this._options.autoFrames) this._drawFrame();
     this._wake();
     // The generated water texture (when none was given) after the first
     // frame: calm water shows none of it.
@@ -81,8 +92,10 @@ export class Tidegleam extends EventTarget {
     if (this._motionReduced) return;
     this._makeWaterTexture();
     const box = this._box();
-    const sx = Math.round(x * (this._width / Math.max(box.width, 1)));
-    const sy = Math.round(y * (this._height / Math.max(box.height, 1)));
+    // A dragged finger may leave the box; far beyond it is as good as at its edge.
+    const clamp = (v, side) => Math.min(2 * side, Math.max(-side, Math.round(v)));
+    const sx = clamp(x * (this._width / Math.max(box.width, 1)), this._width);
+    const sy = clamp(y * (this._height / Math.max(box.height, 1)), this._height);
     const p = Math.min(1, Math.max(0, pressure));
     this._core._tgTouch(actions[action], sx, sy, p);
     this.dispatchEvent(new CustomEvent('touch', { detail: { action, x: sx, y: sy, pressure: p, frame: this._frameCount } }));
@@ -116,11 +129,16 @@ export class Tidegleam extends EventTarget {
     this._alive();
     const checked = checkOptions(options, this._options);
     const loads = [];
+    let changed = false;
     for (const [name, value] of Object.entries(checked)) {
-      if (isPictureOption(name)) loads.push(this._setPicture(name, value));
-      else this._setValue(name, value);
+      if (isPictureOption(name)) {
+        loads.push(this._setPicture(name, value));
+      } else {
+        this._setValue(name, value);
+        changed = true;
+      }
     }
-    this._changed();
+    if (changed) this._changed();
     const results = await Promise.allSettled(loads);
     const failed = results.find((result) => result.status === 'rejected');
     if (failed) throw failed.reason;
@@ -175,6 +193,7 @@ export class Tidegleam extends EventTarget {
     }
     this._core = null;
     this._gl = null;
+    if (this._release) this._release();
   }
 
   // --- inside ---
@@ -248,9 +267,15 @@ export class Tidegleam extends EventTarget {
     this._core._tgSetInkColor(r, g, b);
   }
 
-  _applyMotionPreference() {
+  _wantsReducedMotion() {
     const setting = this._options.reducedMotion;
-    const reduced = setting === 'reduce' || (setting === 'auto' && Boolean(this._motionQuery && this._motionQuery.matches));
+    return setting === 'reduce' || (setting === 'auto' && Boolean(this._motionQuery && this._motionQuery.matches));
+  }
+
+  // Reduced motion: the water calmed and the ink cleared at once, touches
+  // ignored from now on.
+  _applyMotionPreference() {
+    const reduced = this._wantsReducedMotion();
     if (reduced && !this._motionReduced) {
       this._pointer = null;
       this._core._tgCalm();
@@ -270,7 +295,7 @@ export class Tidegleam extends EventTarget {
   }
 
   _mayDraw() {
-    return !this._destroyed && !this._paused && !this._contextLost && this._onScreen &&
+    return !this._destroyed && !this._starting && !this._paused && !this._contextLost && this._onScreen &&
       !(typeof document === 'object' && document.hidden);
   }
 
@@ -330,6 +355,8 @@ export class Tidegleam extends EventTarget {
     if (this._destroyed) return;
     this._boxSize = null;
     if (entry && entry.contentRect) this._boxSize = { width: entry.contentRect.width, height: entry.contentRect.height };
+    const box = this._box();
+    if (!(box.width > 0 && box.height > 0)) return;  // hidden: the surface stays until it has a size again
     const { width, height } = this._surfaceFor(entry);
     if (width === this._width && height === this._height) return;
     this._width = width;
@@ -448,8 +475,8 @@ export class Tidegleam extends EventTarget {
   }
 }
 
-// A drawing buffer the core and this GL take: at least 1 x 1, each side at
-// most the core's and the GL's limit, the shape kept.
+// A drawing buffer the core and this GL take: each side at least the core's
+// least, at most the core's and the GL's limit, the shape kept.
 export function fitSurface(width, height, gl) {
   let limit = maxSurfaceSide;
   if (gl) {
@@ -458,8 +485,8 @@ export function fitSurface(width, height, gl) {
   }
   const scale = Math.min(1, limit / Math.max(width, height, 1));
   return {
-    width: Math.min(limit, Math.max(1, Math.round(width * scale))),
-    height: Math.min(limit, Math.max(1, Math.round(height * scale))),
+    width: Math.min(limit, Math.max(minSurfaceSide, Math.round(width * scale))),
+    height: Math.min(limit, Math.max(minSurfaceSide, Math.round(height * scale))),
   };
 }
 
