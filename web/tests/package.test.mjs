@@ -12,7 +12,7 @@ import { after, before, describe, test } from 'node:test';
 import { line } from './browser.mjs';
 import {
   buildViteApp, changeAlong, channelSums, largestChange, liveObjects, mouseDrag, openPackageBrowser,
-  pictureMisses, pictures, shoot, shootUntil,
+  patchMedian, pictureMisses, pictures, shoot, shootUntil,
 } from './package_app.mjs';
 
 let browser;
@@ -262,6 +262,65 @@ test('two elements and one JS instance on a page each show their own picture and
     }
     console.log(`drag on #${name}: still and untouched: ${quiet.map((q) => '#' + q.other).join(', ') || 'none'}`);
   }
+  assert.deepEqual(page.faults, []);
+  await page.context().close();
+});
+
+test('with more effects than the browser keeps WebGL contexts the oldest say contextlost, and recover when it gives them back', async () => {
+  const page = await browser.open();
+  await elementReady(page, '#hero');
+  await page.evaluate(() => document.getElementById('hero').remove());
+  // Chromium keeps 16 contexts a page: the 17th and 18th take the two oldest's.
+  const lost = await page.evaluate(async (url) => {
+    window.crowd = [];
+    window.crowdLog = [];
+    for (let k = 0; k < 18; ++k) {
+      const target = document.createElement('div');
+      target.id = `crowd${k}`;
+      target.style.cssText = 'width:60px;height:80px;display:inline-block';
+      document.getElementById('stage').append(target);
+      const effect = await window.tidegleamPackage.createTidegleam(target, { background: url });
+      effect.addEventListener('contextlost', () => window.crowdLog.push(`lost ${k}`));
+      effect.addEventListener('contextrestored', () => window.crowdLog.push(`restored ${k}`));
+      window.crowd.push(effect);
+      window.effects = { ...window.effects, [target.id]: effect };
+    }
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    return [...window.crowdLog];
+  }, pictureUrl('light'));
+  assert.deepEqual(lost, ['lost 0', 'lost 1']);
+  // The newest draw on.
+  const draws = await drawsOf(page, 'crowd17');
+  await page.evaluate(() => window.crowd[17].drop(20, 20));
+  await page.waitForFunction((n) => window.drawCounter.of(window.crowd[17].canvas) > n, draws);
+  // #1 destroyed while lost (kept referenced), the others from #2 on
+  // destroyed and dropped: once collected they free the browser's slots,
+  // and it gives the lost contexts back.
+  const before = await drawsOf(page, 'crowd0');
+  await page.evaluate(() => {
+    window.crowd[1].destroy();
+    for (let k = 2; k < 18; ++k) {
+      window.crowd[k].destroy();
+      window.crowd[k] = null;
+      window.effects[`crowd${k}`] = null;
+      document.getElementById(`crowd${k}`).remove();
+    }
+  });
+  await liveObjects(page);
+  await page.waitForFunction(() => window.crowdLog.includes('restored 0'), null, { timeout: 60000 });
+  await page.waitForFunction((n) => window.drawCounter.of(window.crowd[0].canvas) > n, before);
+  const near = (frame, [x, y], rgb) => patchMedian(frame, x, y).every((value, c) => Math.abs(value - rgb[c]) <= 40);
+  const shown = await shootUntil(page, '#crowd0', (frame) => near(frame, [15, 60], pictures.light.left) &&
+                                                             near(frame, [45, 60], pictures.light.right));
+  assert.ok(near(shown, [15, 60], pictures.light.left) && near(shown, [45, 60], pictures.light.right),
+            'the restored effect does not show its picture');
+  // The one destroyed while lost keeps no live context when the browser
+  // gives it back.
+  await page.waitForTimeout(1000);
+  const { contexts } = await liveObjects(page);
+  const live = await page.evaluate(() => [0, 1].filter((k) => !window.crowd[k].canvas.getContext('webgl').isContextLost()));
+  assert.deepEqual({ contexts, live }, { contexts: 1, live: [0] },
+                   `live: ${await page.evaluate(() => window.drawCounter.liveCanvases().join('; '))}`);
   assert.deepEqual(page.faults, []);
   await page.context().close();
 });
@@ -532,6 +591,13 @@ for (const { dpr, maxPixelRatio, from, to, ratio } of sizings) {
       effect.touch('up', 10, 20);
     }));
     assert.ok(Math.abs(touch.x - 10 * ratio) <= 1 && Math.abs(touch.y - 20 * ratio) <= 1, JSON.stringify(touch));
+    // And so are the pointer's.
+    const box = await page.locator('#sized').boundingBox();
+    const pointed = page.evaluate(() => new Promise((done) => window.effects.sized.addEventListener('touch',
+      (event) => done(event.detail), { once: true })));
+    await page.mouse.click(box.x + 30, box.y + 40);
+    const pointer = await pointed;
+    assert.ok(Math.abs(pointer.x - 30 * ratio) <= 1 && Math.abs(pointer.y - 40 * ratio) <= 1, JSON.stringify(pointer));
     await page.evaluate((to) => {
       window.resized = new Promise((done) => window.effects.sized.addEventListener('resize',
         (event) => done(event.detail)));

@@ -201,6 +201,10 @@ function watchPage() {
     animationFrames: () => animationFrames,
     memories: () => memories.filter((ref) => ref.deref()).length,
     contexts: () => contexts.filter((ref) => ref.deref() && !ref.deref().isContextLost()).length,
+    // The live contexts' canvases: size, whether in the document, the element holding them.
+    liveCanvases: () => contexts.map((ref) => ref.deref()).filter((context) => context && !context.isContextLost())
+      .map(({ canvas }) => `${canvas.width}x${canvas.height} ${canvas.isConnected ? 'in' : 'out of'} the document` +
+           ` in ${canvas.getRootNode()?.host?.localName ?? canvas.parentNode?.localName ?? 'nothing'}`),
   };
 }
 
