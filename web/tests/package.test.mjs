@@ -548,20 +548,46 @@ test('with autoFrames false only drawFrame draws; set settles with the picture r
   await page.context().close();
 });
 
+test('the latest picture asked for wins over an earlier one that arrives later', async () => {
+  // The mint picture is held back a second by the network.
+  const page = await browser.open({}, (context) => context.route(/mint\.png$/, async (route) => {
+    await new Promise((done) => setTimeout(done, 1000));
+    await route.continue();
+  }));
+  await page.evaluate(() => document.getElementById('hero').remove());
+  await createInstance(page, 'race', { background: pictureUrl('light') });
+  const mintArrived = page.waitForEvent('requestfinished', (request) => request.url().endsWith('/mint.png'));
+  await page.evaluate(async () => {
+    const effect = window.effects.race;
+    const slow = effect.set({ background: '/pictures/mint.png' });
+    await effect.set({ background: '/pictures/dusk.png' });
+    window.slow = slow.catch(() => {});
+  });
+  await mintArrived;
+  await page.evaluate(() => window.slow);
+  await page.waitForTimeout(1000);
+  const shown = await shootUntil(page, '#race', (frame) => pictureMisses(frame, pictures.dusk).length === 0);
+  assert.deepEqual(pictureMisses(shown, pictures.dusk), []);
+  assert.deepEqual(page.faults, []);
+  await page.context().close();
+});
+
 // Drawing buffer = CSS box x min(devicePixelRatio, maxPixelRatio), rounded.
 const sizings = [
   { dpr: 1, maxPixelRatio: undefined, from: [240, 320], to: [300, 200], ratio: 1 },
   { dpr: 2, maxPixelRatio: undefined, from: [240, 320], to: [180, 240], ratio: 2 },
   { dpr: 2, maxPixelRatio: 1, from: [240, 320], to: [180, 240], ratio: 1 },
   { dpr: 2, maxPixelRatio: 1.5, from: [150, 200], to: [201, 100], ratio: 1.5 },
+  { dpr: 2, maxPixelRatio: undefined, from: [150, 200], to: [180, 240], ratio: 2, element: true },
 ];
 
 // A chromium whose screen has two device pixels a CSS pixel.
 let hiDpi;
 after(async () => { await hiDpi?.close(); });
 
-for (const { dpr, maxPixelRatio, from, to, ratio } of sizings) {
-  test(`at device pixel ratio ${dpr}, maxPixelRatio ${maxPixelRatio ?? 'default'}: a resize of the element ` +
+for (const { dpr, maxPixelRatio, from, to, ratio, element } of sizings) {
+  test(`at device pixel ratio ${dpr}, maxPixelRatio ${maxPixelRatio ?? 'default'}: a resize of ` +
+       `${element ? '<tidegleam-water>' : 'the target'} ` +
        `from ${from.join(' x ')} to ${to.join(' x ')} changes the drawing buffer`, async () => {
     let page;
     if (dpr === 1) {
@@ -574,7 +600,19 @@ for (const { dpr, maxPixelRatio, from, to, ratio } of sizings) {
     await page.evaluate(() => document.getElementById('hero').remove());
     const options = { background: pictureUrl('light') };
     if (maxPixelRatio !== undefined) options.maxPixelRatio = maxPixelRatio;
-    await createInstance(page, 'sized', options, { size: from });
+    if (element) {
+      await page.evaluate((from) => {
+        const water = document.createElement('tidegleam-water');
+        water.id = 'sized';
+        water.setAttribute('background', '/pictures/light.png');
+        water.style.cssText = `width:${from[0]}px;height:${from[1]}px`;
+        document.getElementById('stage').append(water);
+      }, from);
+      await elementReady(page, '#sized');
+      await page.evaluate(() => { window.effects = { sized: document.getElementById('sized').effect }; });
+    } else {
+      await createInstance(page, 'sized', options, { size: from });
+    }
     const buffer = () => page.evaluate(() => {
       const { canvas, width, height } = window.effects.sized;
       return { canvas: [canvas.width, canvas.height], surface: [width, height] };
@@ -764,7 +802,18 @@ test('bad arguments throw or reject with the error type that names the option, i
   await page.context().close();
 });
 
-test('the element applies attribute changes as set does and fires error for a bad value', async () => {
+// Attribute values the element refuses by its error event: the error's type
+// (either where an enumeration is refused) and what it must name.
+const badAttributes = [
+  ['max-pixel-ratio', '0', 'RangeError', /maxPixelRatio|max-pixel-ratio/],
+  ['frame-rate', '45', 'RangeError', /frameRate|frame-rate/],
+  ['refractive-index', '9', 'RangeError', /refractiveIndex|refractive-index/],
+  ['exponent', 'shiny', null, /exponent/],
+  ['ink-color', 'wet', null, /inkColor|ink-color/],
+  ['reduced-motion', 'less', null, /reducedMotion|reduced-motion/],
+];
+
+test('the element applies attribute changes as set does and fires error for bad values', async () => {
   const page = await browser.open();
   await elementReady(page, '#hero');
   const showing = async (picture) => {
@@ -782,14 +831,19 @@ test('the element applies attribute changes as set does and fires error for a ba
   await showing(pictures.dusk);
   await page.evaluate(() => document.getElementById('hero').removeAttribute('show-alternate'));
   await showing(pictures.mint);
-  const detail = await page.evaluate(() => new Promise((done) => {
-    const hero = document.getElementById('hero');
-    hero.addEventListener('error', (event) => done({ name: event.detail?.constructor?.name,
-                                                      message: String(event.detail?.message) }), { once: true });
-    hero.setAttribute('max-pixel-ratio', '0');
-  }));
-  assert.equal(detail.name, 'RangeError', JSON.stringify(detail));
-  assert.match(detail.message, /maxPixelRatio|max-pixel-ratio/);
+  for (const [attribute, value, type, names] of badAttributes) {
+    const detail = await page.evaluate(([attribute, value]) => new Promise((done) => {
+      const hero = document.getElementById('hero');
+      hero.addEventListener('error', (event) => done({ name: event.detail?.constructor?.name,
+                                                        message: String(event.detail?.message) }), { once: true });
+      hero.setAttribute(attribute, value);
+    }), [attribute, value]);
+    const what = `${attribute}="${value}"`;
+    if (type) assert.equal(detail.name, type, `${what}: ${JSON.stringify(detail)}`);
+    else assert.ok(['TypeError', 'RangeError'].includes(detail.name), `${what}: ${JSON.stringify(detail)}`);
+    assert.match(detail.message, names, what);
+    await page.evaluate((attribute) => document.getElementById('hero').removeAttribute(attribute), attribute);
+  }
   await showing(pictures.mint);
   assert.deepEqual(page.faults, []);
   await page.context().close();
