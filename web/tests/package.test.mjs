@@ -6,12 +6,11 @@
 // memories and WebGL contexts (DevTools protocol); nothing is timed.
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
 import { line } from './browser.mjs';
 import {
-  buildViteApp, changeAlong, channelSums, largestChange, liveObjects, mouseDrag, openPackageBrowser,
+  buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects, mouseDrag, openPackageBrowser,
   patchMedian, pictureMisses, pictures, shoot, shootUntil,
 } from './package_app.mjs';
 
@@ -82,7 +81,7 @@ test('the Vite build bundles the package and emits its wasm as a file of its own
   const assets = readdirSync(`${built.dist}/assets`);
   const weights = assets.map((file) => {
     const bytes = readFileSync(`${built.dist}/assets/${file}`);
-    return `${file} ${bytes.length} B, gzip -9 ${gzipSync(bytes, { level: 9 }).length} B`;
+    return `${file} ${bytes.length} B, gzip -9 ${gzipped(bytes)} B`;
   });
   console.log(`vite build: ${weights.join('; ')}`);
   assert.ok(assets.some((file) => file.endsWith('.wasm')), `no .wasm among ${assets}`);

@@ -28,6 +28,10 @@ export function packageTarball() {
   return tarball;
 }
 
+// The size of the bytes by GNU gzip -9 (Debian's essential gzip), as the
+// weights are quoted.
+export const gzipped = (bytes) => execFileSync('gzip', ['-9', '-n', '-c'], { input: bytes }).length;
+
 export const run = (command, args, cwd) => execFileSync(command, args, { cwd, encoding: 'utf8', stdio: 'pipe' });
 
 // A fresh folder of workDir: a copy of the fixture folder of web/tests/,

@@ -6,16 +6,17 @@
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
 import { line } from './browser.mjs';
 import {
-  changeAlong, installIn, mouseDrag, openPackageBrowser, pictureMisses, pictures, plainPage, root, run, shootUntil,
+  changeAlong, gzipped, installIn, mouseDrag, openPackageBrowser, pictureMisses, pictures, plainPage, root, run,
+  shootUntil,
 } from './package_app.mjs';
 
 // The code the package loads (its JS and its wasm), gzip -9, in bytes.
 const weightBudget = 40000;
+
 
 let installed;  // a folder with the tarball installed by npm
 before(() => { installed = installIn('typed-use', 'package-types'); });
@@ -39,7 +40,7 @@ test('the tarball holds what its exports and types name, and its code weighs at 
   const lines = [];
   for (const file of readdirSync(unpacked).filter((name) => /\.(m?js|wasm)$/.test(name)).sort()) {
     const bytes = readFileSync(join(unpacked, file));
-    const packed = gzipSync(bytes, { level: 9 }).length;
+    const packed = gzipped(bytes);
     total += packed;
     lines.push(`${file} ${bytes.length} B, gzip -9 ${packed} B`);
   }
