@@ -52,7 +52,8 @@ function countTouches(page, names) {
   }, names);
 }
 
-const effectOf = (name) => `(window.effects?.[${JSON.stringify(name)}] ?? document.getElementById(${JSON.stringify(name)}).effect)`;
+const effectOf = (name) =>
+  `(window.effects?.[${JSON.stringify(name)}] ?? document.getElementById(${JSON.stringify(name)}).effect)`;
 const isStill = (page, name) => page.evaluate(`${effectOf(name)}.isStill`);
 const untilStill = (page, name) => page.waitForFunction(`${effectOf(name)}.isStill`, null, { timeout: 300000 });
 const drawsOf = (page, name) => page.evaluate(`window.drawCounter.of(${effectOf(name)}.canvas)`);
@@ -189,7 +190,8 @@ test('an element with ink="false" ripples but inks nothing', async () => {
   await page.context().close();
 });
 
-test('with interactive false the pointer touches nothing while touch() does; set({ interactive: true }) turns it on', async () => {
+test('with interactive false the pointer touches nothing while touch() does; set({ interactive: true }) turns it on',
+     async () => {
   const page = await browser.open();
   await page.evaluate(() => document.getElementById('hero').remove());
   await createInstance(page, 'aside', { background: pictureUrl('light'), interactive: false });
@@ -265,7 +267,8 @@ test('two elements and one JS instance on a page each show their own picture and
   await page.context().close();
 });
 
-test('with more effects than the browser keeps WebGL contexts the oldest say contextlost, and recover when it gives them back', async () => {
+test('with more effects than the browser keeps WebGL contexts the oldest say contextlost, and recover when it ' +
+     'gives them back', async () => {
   const page = await browser.open();
   await elementReady(page, '#hero');
   await page.evaluate(() => document.getElementById('hero').remove());
