@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { line } from './browser.mjs';
 import {
   buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects, mouseDrag, openPackageBrowser,
-  patchMedian, pictureMisses, pictures, shoot, shootUntil,
+  patchMedian, pictureMisses, pictures, shoot, shootUntil, viteDevServer,
 } from './package_app.mjs';
 
 let browser;
@@ -218,6 +218,33 @@ test('with interactive false the pointer touches nothing while touch() does; set
   await page.waitForFunction(() => window.touches.aside > 3);
   assert.deepEqual(page.faults, []);
   await page.context().close();
+});
+
+describe('the app under Vite\'s dev server', () => {
+  let server;
+  let dev;
+  before(async () => {
+    server = await viteDevServer(built.app);
+    dev = await openPackageBrowser(server.address);
+  });
+  after(async () => {
+    await dev?.close();
+    server?.stop();
+  });
+
+  test('the element shows its picture and a drag ripples it', async () => {
+    const page = await dev.open();
+    await elementReady(page, '#hero');
+    await untilStill(page, 'hero');
+    const before = await shootUntil(page, '#hero', (frame) => pictureMisses(frame, pictures.light).length === 0);
+    assert.deepEqual(pictureMisses(before, pictures.light), []);
+    const path = line([20, 60], [200, 260], 10);
+    await mouseDrag(page, '#hero', path);
+    const after = await shootUntil(page, '#hero', (frame) => changeAlong(before, frame, path) > 20);
+    assert.ok(changeAlong(before, after, path) > 20, 'the drag did not move the water');
+    assert.deepEqual(page.faults, []);
+    await page.context().close();
+  });
 });
 
 test('two elements and one JS instance on a page each show their own picture and take their own touches only', async () => {

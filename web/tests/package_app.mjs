@@ -5,7 +5,7 @@
 // calls of each canvas and the animation-frame callbacks they run, and keep
 // the WebGL contexts and wasm memories they make weakly to count them; and
 // screenshots read as pixels (there is no preserveDrawingBuffer).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -217,14 +217,15 @@ function watchPage() {
 // Extra chromium switches as given (e.g. a device scale factor: Playwright's
 // emulated one leaves devicePixelContentBoxSize at one device pixel a CSS
 // pixel, unlike a screen of that ratio).
+// `folder` may also be the address of a server already running.
 export async function openPackageBrowser(folder, extraArgs = []) {
-  const server = await startServer(folder, 0);
+  const server = folder.startsWith('http') ? null : await startServer(folder, 0);
   const browser = await launchChromium(extraArgs);
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const base = server ? `http://127.0.0.1:${server.address().port}/` : folder;
   return {
     base,
     // Another origin for the same files (no CORS headers are sent).
-    otherOrigin: `http://localhost:${server.address().port}/`,
+    otherOrigin: base.replace('127.0.0.1', 'localhost'),
     browser,
     // A page of the folder's index.html (options: a browser context's, e.g.
     // deviceScaleFactor, hasTouch, reducedMotion), once its module ran.
@@ -250,9 +251,33 @@ export async function openPackageBrowser(folder, extraArgs = []) {
     },
     async close() {
       await browser.close();
-      server.close();
+      server?.close();
     },
   };
+}
+
+// Vite's dev server for the app on 127.0.0.1 (a child process): its address
+// once it listens, and stop().
+export async function viteDevServer(app) {
+  const vite = join(root, 'web', 'node_modules', 'vite', 'bin', 'vite.js');
+  const child = spawn(process.execPath, [vite, '--host', '127.0.0.1', '--port', '0', '--clearScreen', 'false'],
+                      { cwd: app, stdio: ['ignore', 'pipe', 'pipe'] });
+  let said = '';
+  const address = await new Promise((done, failed) => {
+    const timer = setTimeout(() => failed(new Error(`vite dev server did not start: ${said}`)), 120000);
+    const read = (chunk) => {
+      said += chunk;
+      const found = said.replace(/\x1b\[[0-9;]*m/g, '').match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (found) {
+        clearTimeout(timer);
+        done(found[0]);
+      }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.once('exit', (code) => failed(new Error(`vite dev server ended (${code}): ${said}`)));
+  });
+  return { address, stop: () => child.kill() };
 }
 
 // A screenshot of the element's box in CSS pixels, as { width, height, rgba }.
