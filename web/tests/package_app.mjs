@@ -277,7 +277,9 @@ export async function viteDevServer(app) {
     child.stderr.on('data', read);
     child.once('exit', (code) => failed(new Error(`vite dev server ended (${code}): ${said}`)));
   });
-  return { address, stop: () => child.kill() };
+  const stop = () => child.kill();
+  process.once('exit', stop);  // also when the tests end early
+  return { address, stop };
 }
 
 // A screenshot of the element's box in CSS pixels, as { width, height, rgba }.
