@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { line } from './browser.mjs';
 import {
-  buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects, mouseDrag, openPackageBrowser,
+  assertShowsAndRipples, buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects, mouseDrag, openPackageBrowser,
   patchMedian, pictureMisses, pictures, shoot, shootUntil, viteDevServer,
 } from './package_app.mjs';
 
@@ -236,12 +236,7 @@ describe('the app under Vite\'s dev server', () => {
     const page = await dev.open();
     await elementReady(page, '#hero');
     await untilStill(page, 'hero');
-    const before = await shootUntil(page, '#hero', (frame) => pictureMisses(frame, pictures.light).length === 0);
-    assert.deepEqual(pictureMisses(before, pictures.light), []);
-    const path = line([20, 60], [200, 260], 10);
-    await mouseDrag(page, '#hero', path);
-    const after = await shootUntil(page, '#hero', (frame) => changeAlong(before, frame, path) > 20);
-    assert.ok(changeAlong(before, after, path) > 20, 'the drag did not move the water');
+    await assertShowsAndRipples(page, '#hero', pictures.light);
     assert.deepEqual(page.faults, []);
     await page.context().close();
   });
@@ -915,12 +910,7 @@ test('a lost WebGL context is said by its event and comes back drawing the pictu
   await page.evaluate(() => window.lostEvent);
   await page.evaluate(() => window.loseContext.restoreContext());
   await page.evaluate(() => window.restoredEvent);
-  const shown = await shootUntil(page, '#lost', (frame) => pictureMisses(frame, pictures.light).length === 0);
-  assert.deepEqual(pictureMisses(shown, pictures.light), []);
-  const path = line([20, 60], [200, 260], 10);
-  await mouseDrag(page, '#lost', path);
-  const after = await shootUntil(page, '#lost', (frame) => changeAlong(shown, frame, path) > 20);
-  assert.ok(changeAlong(shown, after, path) > 20, 'no ripple after the context came back');
+  await assertShowsAndRipples(page, '#lost', pictures.light);
   assert.deepEqual(page.faults, []);
   await page.context().close();
 });

@@ -5,13 +5,14 @@
 // calls of each canvas and the animation-frame callbacks they run, and keep
 // the WebGL contexts and wasm memories they make weakly to count them; and
 // screenshots read as pixels (there is no preserveDrawingBuffer).
+import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { startServer } from '../serve.mjs';
-import { launchChromium, picturePng, readPng } from './browser.mjs';
+import { launchChromium, line, picturePng, readPng } from './browser.mjs';
 
 export const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 export const workDir = join(root, 'build-web', 'tests');
@@ -312,6 +313,17 @@ export async function mouseDrag(page, selector, points) {
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   }
   await page.mouse.up();
+}
+
+// The effect's box (240 x 320 CSS pixels) shows the picture, and a drag
+// across it moves the water along it.
+export async function assertShowsAndRipples(page, selector, picture) {
+  const before = await shootUntil(page, selector, (frame) => pictureMisses(frame, picture).length === 0);
+  assert.deepEqual(pictureMisses(before, picture), [], `${selector} does not show its picture`);
+  const path = line([20, 60], [200, 260], 10);
+  await mouseDrag(page, selector, path);
+  const after = await shootUntil(page, selector, (frame) => changeAlong(before, frame, path) > 20);
+  assert.ok(changeAlong(before, after, path) > 20, `${selector}: the drag did not move the water`);
 }
 
 // The mean over the points of the largest channel change in a 5 x 5 patch

@@ -8,9 +8,8 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { line } from './browser.mjs';
 import {
-  changeAlong, gzipped, installIn, mouseDrag, openPackageBrowser, pictureMisses, pictures, plainPage, root, run,
+  assertShowsAndRipples, gzipped, installIn, openPackageBrowser, pictureMisses, pictures, plainPage, root, run,
   shootUntil,
 } from './package_app.mjs';
 
@@ -100,12 +99,7 @@ describe('a plain page of <script type="module"> without a bundler', () => {
       window.water = await window.tidegleamPackage.createTidegleam(target, { background: '/pictures/mint.png' });
     });
     await page.waitForFunction(() => window.water.isStill, null, { timeout: 300000 });
-    const before = await shootUntil(page, '#water', (frame) => pictureMisses(frame, pictures.mint).length === 0);
-    assert.deepEqual(pictureMisses(before, pictures.mint), []);
-    const path = line([20, 60], [200, 260], 10);
-    await mouseDrag(page, '#water', path);
-    const after = await shootUntil(page, '#water', (frame) => changeAlong(before, frame, path) > 20);
-    assert.ok(changeAlong(before, after, path) > 20, 'the drag did not move the water');
+    await assertShowsAndRipples(page, '#water', pictures.mint);
     assert.deepEqual(page.faults, []);
   });
 });
