@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { line } from './browser.mjs';
 import {
-  assertShowsAndRipples, buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects, mouseDrag, openPackageBrowser,
+  assertShowsAndRipples, bounded, buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects, mouseDrag, openPackageBrowser,
   patchMedian, pictureMisses, pictures, shoot, shootUntil, viteDevServer,
 } from './package_app.mjs';
 
@@ -30,14 +30,14 @@ const elementReady = (page, selector) => page.waitForFunction((s) => document.qu
 // A JS instance on a new element of #stage (a div, or a canvas drawn into as
 // it is) of the given CSS size, as window.effects[name].
 async function createInstance(page, name, options, { tag = 'div', size = [240, 320] } = {}) {
-  await page.evaluate(async ({ name, options, tag, size }) => {
+  await bounded(page.evaluate(async ({ name, options, tag, size }) => {
     const target = document.createElement(tag);
     target.id = name;
     target.style.cssText = `width:${size[0]}px;height:${size[1]}px;display:block`;
     document.getElementById('stage').append(target);
     window.effects ??= {};
     window.effects[name] = await window.tidegleamPackage.createTidegleam(target, options);
-  }, { name, options, tag, size });
+  }, { name, options, tag, size }), `createTidegleam for #${name}`);
 }
 
 // The touches each effect handed to the library, counted by its `touch` event.
@@ -69,14 +69,14 @@ function darkening(plain, frame, points) {
 
 // An error thrown or rejected by fn (a function or its source, run in the
 // page with arg) as { name, message, isError }, or null.
-const failure = (page, fn, arg) => page.evaluate(async ([source, arg]) => {
+const failure = (page, fn, arg) => bounded(page.evaluate(async ([source, arg]) => {
   try {
     await (0, eval)(source)(arg);
     return null;
   } catch (error) {
     return { name: error?.constructor?.name, message: String(error?.message), isError: error instanceof Error };
   }
-}, [String(fn), arg]);
+}, [String(fn), arg]), `the call ${String(fn).slice(0, 80)}`);
 
 test('the Vite build bundles the package and emits its wasm as a file of its own', () => {
   const assets = readdirSync(`${built.dist}/assets`);
@@ -158,7 +158,7 @@ describe('the element in the Vite app', () => {
     });
     await page.mouse.move(box.x + 180, box.y + 60);
     await page.mouse.down();
-    await page.evaluate(() => window.woke);
+    await bounded(page.evaluate(() => window.woke), 'the wake event');
     await page.waitForFunction((n) => window.drawCounter.total() > n, to.draws);
     await page.mouse.up();
     assert.equal(await isStill(page, 'hero'), false);
@@ -389,10 +389,10 @@ for (const { kind, cycle } of lifecycles) {
     const page = await browser.open();
     await elementReady(page, '#hero');
     await page.evaluate(() => document.getElementById('hero').remove());
-    const runCycles = (count) => page.evaluate(async ([source, count, url]) => {
+    const runCycles = (count) => bounded(page.evaluate(async ([source, count, url]) => {
       const cycle = (0, eval)(source);
       for (let k = 0; k < count; ++k) await cycle(url);
-    }, [cycle.toString(), count, pictureUrl('light')]);
+    }, [cycle.toString(), count, pictureUrl('light')]), `${count} cycles`, 300000);
     await runCycles(1);  // the module compiled, whatever the package keeps for later
     const first = await liveObjects(page);
     await runCycles(30);
@@ -471,13 +471,13 @@ test('a picture that does not load rejects naming the option and the URL, and th
   assert.deepEqual(pictureMisses(still, pictures.light), []);
   assert.ok(largestChange(shown, still) <= 2, 'the picture changed');
   // The element says so by its error event.
-  const detail = await page.evaluate(() => new Promise((done) => {
+  const detail = await bounded(page.evaluate(() => new Promise((done) => {
     const element = document.createElement('tidegleam-water');
     element.addEventListener('error', (event) => done(String(event.detail?.message)));
     element.setAttribute('background', '/pictures/lost.png');
     element.style.cssText = 'width:120px;height:160px';
     document.getElementById('stage').append(element);
-  }));
+  })), 'the element\'s error event');
   assert.match(detail, /background/);
   assert.match(detail, /\/pictures\/lost\.png/);
   assert.deepEqual(page.faults.filter((fault) => !/Failed to load resource|CORS/.test(fault)), []);
@@ -588,7 +588,7 @@ test('the latest picture asked for wins over an earlier one that arrives later',
     window.slow = slow.catch(() => {});
   });
   await mintArrived;
-  await page.evaluate(() => window.slow);
+  await bounded(page.evaluate(() => window.slow), 'the earlier set');
   await page.waitForTimeout(1000);
   const shown = await shootUntil(page, '#race', (frame) => pictureMisses(frame, pictures.dusk).length === 0);
   assert.deepEqual(pictureMisses(shown, pictures.dusk), []);
@@ -646,26 +646,28 @@ for (const { dpr, maxPixelRatio, from, to, ratio, element } of sizings) {
                                         window.effects.sized.canvas.height === want[1], expect(from));
     assert.deepEqual(await buffer(), { canvas: expect(from), surface: expect(from) });
     // Touches are in CSS pixels of the box, handed on in surface pixels.
-    const touch = await page.evaluate(() => new Promise((done) => {
+    const touch = await bounded(page.evaluate(() => new Promise((done) => {
       const effect = window.effects.sized;
       effect.addEventListener('touch', (event) => done(event.detail), { once: true });
       effect.touch('down', 10, 20);
       effect.touch('up', 10, 20);
-    }));
+    })), 'the touch event');
     assert.ok(Math.abs(touch.x - 10 * ratio) <= 1 && Math.abs(touch.y - 20 * ratio) <= 1, JSON.stringify(touch));
     // And so are the pointer's.
     const box = await page.locator('#sized').boundingBox();
-    const pointed = page.evaluate(() => new Promise((done) => window.effects.sized.addEventListener('touch',
-      (event) => done(event.detail), { once: true })));
+    await page.evaluate(() => {
+      window.pointed = new Promise((done) => window.effects.sized.addEventListener('touch',
+        (event) => done(event.detail), { once: true }));
+    });
     await page.mouse.click(box.x + 30, box.y + 40);
-    const pointer = await pointed;
+    const pointer = await bounded(page.evaluate(() => window.pointed), 'the pointer\'s touch event');
     assert.ok(Math.abs(pointer.x - 30 * ratio) <= 1 && Math.abs(pointer.y - 40 * ratio) <= 1, JSON.stringify(pointer));
     await page.evaluate((to) => {
       window.resized = new Promise((done) => window.effects.sized.addEventListener('resize',
         (event) => done(event.detail)));
       Object.assign(document.getElementById('sized').style, { width: `${to[0]}px`, height: `${to[1]}px` });
     }, to);
-    const detail = await page.evaluate(() => window.resized);
+    const detail = await bounded(page.evaluate(() => window.resized), 'the resize event');
     await page.waitForFunction((want) => window.effects.sized.canvas.width === want[0] &&
                                         window.effects.sized.canvas.height === want[1], expect(to));
     assert.deepEqual(await buffer(), { canvas: expect(to), surface: expect(to) });
@@ -856,12 +858,12 @@ test('the element applies attribute changes as set does and fires error for bad 
   await page.evaluate(() => document.getElementById('hero').removeAttribute('show-alternate'));
   await showing(pictures.mint);
   for (const [attribute, value, type, names] of badAttributes) {
-    const detail = await page.evaluate(([attribute, value]) => new Promise((done) => {
+    const detail = await bounded(page.evaluate(([attribute, value]) => new Promise((done) => {
       const hero = document.getElementById('hero');
       hero.addEventListener('error', (event) => done({ name: event.detail?.constructor?.name,
                                                         message: String(event.detail?.message) }), { once: true });
       hero.setAttribute(attribute, value);
-    }), [attribute, value]);
+    }), [attribute, value]), 'the element\'s error event');
     const what = `${attribute}="${value}"`;
     if (type) assert.equal(detail.name, type, `${what}: ${JSON.stringify(detail)}`);
     else assert.ok(['TypeError', 'RangeError'].includes(detail.name), `${what}: ${JSON.stringify(detail)}`);
@@ -907,9 +909,9 @@ test('a lost WebGL context is said by its event and comes back drawing the pictu
     window.restoredEvent = new Promise((done) => effect.addEventListener('contextrestored', done, { once: true }));
     window.loseContext.loseContext();
   });
-  await page.evaluate(() => window.lostEvent);
+  await bounded(page.evaluate(() => window.lostEvent), 'the contextlost event');
   await page.evaluate(() => window.loseContext.restoreContext());
-  await page.evaluate(() => window.restoredEvent);
+  await bounded(page.evaluate(() => window.restoredEvent), 'the contextrestored event');
   await assertShowsAndRipples(page, '#lost', pictures.light);
   assert.deepEqual(page.faults, []);
   await page.context().close();
@@ -983,13 +985,13 @@ for (const { what, prepare, says } of lacks) {
     assert.ok(error?.isError, JSON.stringify(error));
     assert.match(error.message, says);
     // The element's error event, seen by an element made now.
-    const detail = await page.evaluate(() => new Promise((done) => {
+    const detail = await bounded(page.evaluate(() => new Promise((done) => {
       const element = document.createElement('tidegleam-water');
       element.addEventListener('error', (event) => done(String(event.detail?.message)));
       element.setAttribute('background', '/pictures/light.png');
       element.innerHTML = '<p id="later">no water</p>';
       document.getElementById('stage').append(element);
-    }));
+    })), 'the element\'s error event');
     assert.match(detail, says);
     assert.equal(await page.locator('#fallback').isVisible(), true);
     assert.equal(await page.locator('#later').isVisible(), true);

@@ -283,6 +283,16 @@ export async function viteDevServer(app) {
   return { address, stop };
 }
 
+// The promise (e.g. a page's event awaited), or a failure naming what did
+// not come after a generous time.
+export function bounded(promise, what, ms = 120000) {
+  let timer;
+  const late = new Promise((_, failed) => {
+    timer = setTimeout(() => failed(new Error(`${what}: nothing after ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // A screenshot of the element's box in CSS pixels, as { width, height, rgba }.
 export async function shoot(page, selector) {
   const box = await page.locator(selector).boundingBox();
