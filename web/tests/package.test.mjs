@@ -3,15 +3,16 @@
 // Debian's chromium with real pointer events. What is measured is what the
 // page shows (screenshots), the WebGL draw calls of each canvas and the
 // animation frames run (counted from an init script), and the live wasm
-// memories and WebGL contexts (DevTools protocol); nothing is timed.
+// memories and WebGL contexts (weak references, after a collection by the
+// DevTools protocol); nothing is timed.
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import { line } from './browser.mjs';
 import {
-  assertShowsAndRipples, bounded, buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects, mouseDrag, openPackageBrowser,
-  patchMedian, pictureMisses, pictures, shoot, shootUntil, viteDevServer,
+  assertShowsAndRipples, bounded, buildViteApp, changeAlong, channelSums, gzipped, largestChange, liveObjects,
+  mouseDrag, openPackageBrowser, patchMedian, pictureMisses, pictures, shoot, shootUntil, viteDevServer,
 } from './package_app.mjs';
 
 let browser;
