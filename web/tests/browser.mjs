@@ -25,10 +25,9 @@ export function chromiumOnPath() {
   throw new Error('no chromium on PATH (Debian package chromium)');
 }
 
-// One server and browser for a test file (extra chromium switches as given).
-export async function openBrowser(extraArgs = []) {
-  const server = await startServer(pageDir, 0);
-  const browser = await chromium.launch({
+// Debian's chromium headless (extra chromium switches as given).
+export function launchChromium(extraArgs = []) {
+  return chromium.launch({
     executablePath: chromiumOnPath(),
     // Chromium as root needs --no-sandbox (Playwright passes it too); WebGL
     // without a GPU runs on SwiftShader.
@@ -36,6 +35,12 @@ export async function openBrowser(extraArgs = []) {
            '--disable-background-timer-throttling', ...extraArgs],
     timeout: 120000,
   });
+}
+
+// One server and browser for a test file (extra chromium switches as given).
+export async function openBrowser(extraArgs = []) {
+  const server = await startServer(pageDir, 0);
+  const browser = await launchChromium(extraArgs);
   const base = `http://127.0.0.1:${server.address().port}/`;
   return {
     base,
@@ -143,11 +148,13 @@ export function pixel(frame, x, y) {
   return [frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]];
 }
 
-// An 8-bit RGBA PNG (what the preview writes) as { width, height, rgba }.
+// An 8-bit RGBA or RGB PNG (what the preview writes, a screenshot; a file
+// path or its bytes) as { width, height, rgba }.
 export function readPng(path) {
-  const file = readFileSync(path);
+  const file = typeof path === 'string' ? readFileSync(path) : path;
+  const name = typeof path === 'string' ? path : 'the PNG';
   let at = 8;
-  let width = 0, height = 0;
+  let width = 0, height = 0, size = 4;
   const data = [];
   while (at < file.length) {
     const length = file.readUInt32BE(at);
@@ -156,22 +163,24 @@ export function readPng(path) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 6 || body[12] !== 0) throw new Error(`${path}: not 8-bit RGBA`);
+      if (body[8] !== 8 || (body[9] !== 6 && body[9] !== 2) || body[12] !== 0)
+        throw new Error(`${name}: not 8-bit RGBA or RGB`);
+      size = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const stride = width * 4;
-  const rgba = new Uint8Array(stride * height);
+  const stride = width * size;
+  const rows = new Uint8Array(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const left = x >= 4 ? rgba[y * stride + x - 4] : 0;
-      const up = y > 0 ? rgba[(y - 1) * stride + x] : 0;
-      const corner = x >= 4 && y > 0 ? rgba[(y - 1) * stride + x - 4] : 0;
+      const left = x >= size ? rows[y * stride + x - size] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const corner = x >= size && y > 0 ? rows[(y - 1) * stride + x - size] : 0;
       let predictor = 0;
       if (filter === 1) predictor = left;
       else if (filter === 2) predictor = up;
@@ -181,14 +190,20 @@ export function readPng(path) {
         const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - corner);
         predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
       }
-      rgba[y * stride + x] = (line[x] + predictor) & 255;
+      rows[y * stride + x] = (line[x] + predictor) & 255;
     }
   }
+  if (size === 4) return { width, height, rgba: rows };
+  const rgba = new Uint8Array(4 * width * height).fill(255);
+  for (let p = 0; p < width * height; ++p) rgba.set(rows.subarray(3 * p, 3 * p + 3), 4 * p);
   return { width, height, rgba };
 }
 
 // A PNG of one colour, width x height, for the file input.
-export function solidPng(width, height, [r, g, b]) {
+export const solidPng = (width, height, rgb) => picturePng(width, height, () => rgb);
+
+// An RGB PNG, width x height, of the colour rgbAt(x, y) gives.
+export function picturePng(width, height, rgbAt) {
   const crcTable = Array.from({ length: 256 }, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -214,7 +229,7 @@ export function solidPng(width, height, [r, g, b]) {
   header[9] = 2;  // RGB
   const rows = Buffer.alloc((width * 3 + 1) * height);
   for (let y = 0; y < height; ++y)
-    for (let x = 0; x < width; ++x) rows.set([r, g, b], y * (width * 3 + 1) + 1 + 3 * x);
+    for (let x = 0; x < width; ++x) rows.set(rgbAt(x, y), y * (width * 3 + 1) + 1 + 3 * x);
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
                         chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
 }
