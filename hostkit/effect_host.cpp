@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "hostkit/scene_art.h"
 
 namespace {
-constexpr int waterTextureSize = 256;
 constexpr int generatedLongSideLimit = 2048;
 
 void fillMesh(MeshArrays& mesh, const MeshLayout& layout) {
@@ -60,7 +60,7 @@ Image generatedAlternate(const Image& background) {
     return generateNightBackground(background.width, background.height);
 }
 
-Image generatedWaterTexture() { return generateWaterTexture(waterTextureSize); }
+Image generatedWaterTexture(int size) { return generateWaterTexture(size); }
 
 std::string textureSizeProblem(const Image& picture, const std::string& what) {
     const int32_t limit = tidegleam::textureSizeLimit();
@@ -81,7 +81,8 @@ bool setUpNewContext(const SlotPictures& pictures, StillRule& still) {
     wakeStillRule(still);
     tidegleam::onInitUVHBuffer();
     if (!tidegleam::onInitGPU()) return false;
-    const Image* slots[3] = {&pictures.water, &pictures.background, &pictures.alternate};
+    const Image* alternate = pictures.alternate.rgba.empty() ? &pictures.background : &pictures.alternate;
+    const Image* slots[3] = {&pictures.water, &pictures.background, alternate};
     for (int32_t slot = 0; slot < 3; ++slot) loadSlotPicture(*slots[slot], slot);
     return true;
 }
@@ -102,6 +103,13 @@ void rebuildEffect(int width, int height, bool inkEnabled, HostWater& water) {
     startStillRule(water.still, inkEnabled);
     inkChangedStillRule(water.still);
     if (water.finger.down) touchStillRule(water.still, tidegleam::actionDown);
+}
+
+void resizeEffect(int width, int height, bool inkEnabled, HostWater& water) {
+    rebuildEffect(width, height, inkEnabled, water);
+    buildMesh(width, height, water.mesh);
+    water.grids = WaterGrids(water.mesh.grid);
+    wakeStillRule(water.still);
 }
 
 tidegleam::FrameMesh drawnMesh(const MeshArrays& mesh) {
@@ -165,15 +173,35 @@ void runHostFrame(const PreviewOptions& o, const TouchEvent* events, size_t even
     times->total.push_back(msSince(frameStart));
 }
 
-bool replaceBackground(SlotPictures& pictures, const Image& picture, SlotUpload upload) {
+namespace {
+// The picture into slots 1 and 2, both or neither: slot 1 gets its old
+// picture back when slot 2 refuses it, or, should GL refuse that too, the
+// record follows what slot 1 shows.
+bool uploadBothBackgrounds(SlotPictures& pictures, const Image& picture, SlotUpload upload) {
     if (upload(picture, 1) != tidegleam::TextureResult::loaded) return false;
     if (upload(picture, 2) != tidegleam::TextureResult::loaded) {
-        // Slot 1 took it: it gets its old picture back, or, should GL refuse
-        // that too, the record follows what slot 1 shows.
         if (upload(pictures.background, 1) != tidegleam::TextureResult::loaded) pictures.background = picture;
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool replaceBackground(SlotPictures& pictures, const Image& picture, SlotUpload upload) {
+    if (!uploadBothBackgrounds(pictures, picture, upload)) return false;
     pictures.background = picture;
     pictures.alternate = picture;
+    return true;
+}
+
+bool replaceSlotPicture(SlotPictures& pictures, int32_t slot, Image&& picture, SlotUpload upload) {
+    if (!tidegleam::isTextureSlot(slot)) return false;
+    if (slot == 1 && pictures.alternate.rgba.empty()) {
+        if (!uploadBothBackgrounds(pictures, picture, upload)) return false;
+    } else if (upload(picture, slot) != tidegleam::TextureResult::loaded) {
+        return false;
+    }
+    Image* kept[3] = {&pictures.water, &pictures.background, &pictures.alternate};
+    *kept[slot] = std::move(picture);
     return true;
 }

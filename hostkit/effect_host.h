@@ -21,7 +21,7 @@
 
 // Pictures for the texture slots 0 (water texture), 1 (background) and 2
 // (alternate background), kept by the host so that a new context can take them
-// again.
+// again. An empty alternate: slot 2 shows the background (one copy kept).
 struct SlotPictures {
     Image water;
     Image background;
@@ -33,8 +33,9 @@ struct SlotPictures {
 Image generatedBackground(int width, int height);
 // The generated lake at night, the size of the background beside it.
 Image generatedAlternate(const Image& background);
-// The generated caustics.
-Image generatedWaterTexture();
+// The generated caustics, size x size (the page's and preview's 256; a host
+// that must start fast takes a smaller one: the texture is stretched).
+Image generatedWaterTexture(int size = 256);
 
 // Empty when the picture fits this GL's texture limit, else a message naming
 // it (what as given, e.g. its file name) and the limit. Needs a current context.
@@ -77,6 +78,12 @@ bool setUpNewContext(const SlotPictures& pictures, StillRule& still);
 // with the ink's count restarted and a finger that is down carrying on.
 void rebuildEffect(int width, int height, bool inkEnabled, HostWater& water);
 
+// A new surface size, as the Android host takes one (a rotation): the
+// settings and the GPU build for it, a mesh of its shape and calm water. The
+// context and the pictures stay; the ink starts clear; a finger that is down
+// carries on. The rule is woken (the new surface has no frame yet).
+void resizeEffect(int width, int height, bool inkEnabled, HostWater& water);
+
 // One slot's picture through LoadTextures.
 tidegleam::TextureResult loadSlotPicture(const Image& picture, int32_t slot);
 
@@ -108,3 +115,11 @@ void runHostFrame(const PreviewOptions& options, const TouchEvent* events, size_
 // True when both took it; pictures then holds it in both.
 using SlotUpload = tidegleam::TextureResult (*)(const Image& picture, int32_t slot);
 bool replaceBackground(SlotPictures& pictures, const Image& picture, SlotUpload upload = loadSlotPicture);
+
+// A picture for one slot, taken from the caller: the background with an
+// empty alternate goes into slots 1 and 2, both or neither, as
+// replaceBackground takes it (the alternate stays empty: one copy kept); any
+// other slot takes it alone. True when it was taken; pictures then holds it.
+// Anything else leaves the slots and pictures as they were.
+bool replaceSlotPicture(SlotPictures& pictures, int32_t slot, Image&& picture,
+                        SlotUpload upload = loadSlotPicture);

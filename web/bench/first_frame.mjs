@@ -1,0 +1,105 @@
+// The package's weight and its time to the first frame, in Debian's chromium:
+//   node web/bench/first_frame.mjs [--runs N] [--size WxH]
+// Weight: every file the package loads, raw and gzip -9. Time: from
+// createTidegleam with an already decoded picture to the frame drawn (and to
+// the next animation frame, when it is on screen), in fresh pages; also a
+// second effect on the same page (module already compiled) and each
+// instance's wasm memory.
+import { createServer } from 'node:http';
+import { readFile, readdir } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const args = process.argv.slice(2);
+const value = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? args[at + 1] : fallback;
+};
+const runs = Number(value('--runs', '5'));
+const [width, height] = value('--size', '540x960').split('x').map(Number);
+const packageDir = value('--package', new URL('../../build-web/package', import.meta.url).pathname);
+
+const loaded = ['tidegleam.js', 'tidegleam_effect.js', 'core.js', 'options.js', 'pictures.js', 'tidegleam-core.js',
+  'tidegleam-core.wasm'];
+let raw = 0, gzip = 0;
+console.log('file                     raw   gzip -9');
+for (const file of loaded) {
+  const body = await readFile(join(packageDir, file));
+  const zipped = gzipSync(body, { level: 9 }).length;
+  raw += body.length;
+  gzip += zipped;
+  console.log(`${file.padEnd(22)} ${String(body.length).padStart(6)} ${String(zipped).padStart(7)}`);
+}
+console.log(`${'total'.padEnd(22)} ${String(raw).padStart(6)} ${String(gzip).padStart(7)}`);
+const element = await readFile(join(packageDir, 'element.js'));
+console.log(`(element.js, with tidegleam/element: ${element.length} raw, ${gzipSync(element, { level: 9 }).length} gzip)`);
+
+const page = `<!doctype html><meta charset="utf-8"><style>body{margin:0}#box{width:${width}px;height:${height}px}</style>
+<div id="box"></div><script type="module">
+import { createTidegleam } from './tidegleam/tidegleam.js';
+const picture = document.createElement('canvas');
+picture.width = ${width}; picture.height = ${height};
+const c = picture.getContext('2d');
+const g = c.createLinearGradient(0, 0, ${width}, ${height});
+g.addColorStop(0, '#234'); g.addColorStop(0.5, '#c84'); g.addColorStop(1, '#146');
+c.fillStyle = g; c.fillRect(0, 0, ${width}, ${height});
+for (let i = 0; i < 40; ++i) { c.fillStyle = 'hsl(' + i * 9 + ',60%,60%)'; c.fillRect(i * 13, i * 23, 30, 30); }
+const bitmap = await createImageBitmap(picture);
+window.results = (async () => {
+  const start = performance.now();
+  const effect = await createTidegleam(document.getElementById('box'), { background: bitmap });
+  const drawn = performance.now();
+  await new Promise(requestAnimationFrame);
+  const shown = performance.now();
+  const second = document.createElement('div');
+  second.style.cssText = 'width:${width}px;height:${height}px';
+  document.body.append(second);
+  const start2 = performance.now();
+  const effect2 = await createTidegleam(second, { background: bitmap });
+  const drawn2 = performance.now();
+  window.effect = effect;
+  return { first: drawn - start, shown: shown - start, second: drawn2 - start2,
+           memory: effect._core.HEAPU8.length, memory2: effect2._core.HEAPU8.length,
+           size: [effect.width, effect.height], frames: effect.frameCount };
+})();
+</script>`;
+
+const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html' };
+const server = createServer(async (request, response) => {
+  const path = new URL(request.url, 'http://x').pathname;
+  if (path === '/') return response.writeHead(200, { 'Content-Type': 'text/html' }).end(page);
+  const file = normalize(join(packageDir, path.replace(/^\/tidegleam\//, '')));
+  if (!file.startsWith(packageDir)) return response.writeHead(403).end();
+  try {
+    const body = await readFile(file);
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' }).end(body);
+  } catch {
+    response.writeHead(404).end();
+  }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader',
+    '--use-angle=swiftshader', '--disable-background-timer-throttling'],
+});
+const all = [];
+for (let run = 0; run < runs; ++run) {
+  const tab = await browser.newPage({ viewport: { width: width + 20, height: height + 20 } });
+  tab.on('pageerror', (error) => console.error('page error:', error.message));
+  tab.on('console', (message) => { if (message.type() !== 'log') console.error('console:', message.text()); });
+  await tab.goto(`http://127.0.0.1:${server.address().port}/`);
+  const result = await tab.waitForFunction(() => window.results).then(() => tab.evaluate(() => window.results));
+  all.push(result);
+  await tab.close();
+}
+const median = (key) => all.map((r) => r[key]).sort((a, b) => a - b)[all.length >> 1];
+console.log(`${width}x${height}, ${runs} fresh pages, median ms: createTidegleam to the frame drawn ` +
+  `${median('first').toFixed(1)}, to the next animation frame ${median('shown').toFixed(1)}; ` +
+  `a second effect on the page ${median('second').toFixed(1)}`);
+console.log('runs:', all.map((r) => r.first.toFixed(1)).join(' '));
+console.log(`wasm memory per instance: ${all[0].memory / 1048576} MiB (second ${all[0].memory2 / 1048576} MiB); ` +
+  `surface ${all[0].size.join('x')}`);
+await browser.close();
+server.close();

@@ -1,0 +1,78 @@
+// Tidegleam on a web page: water that ripples where touched over a picture,
+// with ink the finger drops into it. createTidegleam(target, options) makes
+// one effect on a canvas (or on a canvas it makes inside any element).
+import { instantiateCore, compileCore } from './core.js';
+import { checkOptions, defaults, defaultShading } from './options.js';
+import { loadPicture } from './pictures.js';
+import { Tidegleam, makeTidegleam, fitSurface } from './tidegleam_effect.js';
+
+export { Tidegleam, compileCore };
+
+const contextAttributes = {
+  alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: false,
+  preserveDrawingBuffer: false, powerPreference: 'default',
+};
+
+function isElement(value) {
+  return typeof Element === 'function' && value instanceof Element;
+}
+
+export async function createTidegleam(target, options) {
+  if (!isElement(target)) {
+    throw new TypeError('tidegleam: the target must be a canvas or another element to draw in, not ' +
+      (target === null ? 'null' : typeof target));
+  }
+  const current = { ...defaults, shading: defaultShading() };
+  const checked = checkOptions(options === undefined ? {} : options, current);
+  if (checked.background === undefined) throw new TypeError('tidegleam: the background option is required');
+  const settings = { ...current, ...checked };
+  const core = instantiateCore();  // downloads and compiles while the pictures decode
+  core.catch(() => {});
+
+  const madeCanvas = !(target instanceof HTMLCanvasElement);
+  const canvas = madeCanvas ? document.createElement('canvas') : target;
+  let restorePosition = false;
+  if (madeCanvas) {
+    canvas.style.cssText = 'position:absolute;inset:0;width:100%;height:100%;display:block';
+    if (getComputedStyle(target).position === 'static') {
+      target.style.position = 'relative';
+      restorePosition = true;
+    }
+    target.appendChild(canvas);
+  }
+  const undo = () => {
+    if (!madeCanvas) return;
+    canvas.remove();
+    if (restorePosition) target.style.position = '';
+  };
+
+  const gl = canvas.getContext('webgl', contextAttributes);
+  if (!gl) {
+    undo();
+    throw new Error('tidegleam: this browser gives no WebGL (it may be turned off, or the canvas has another ' +
+      'context); the effect draws with it');
+  }
+  const lose = () => {
+    const extension = gl.getExtension('WEBGL_lose_context');
+    if (extension) extension.loseContext();
+  };
+  try {
+    const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    const names = ['background', 'alternateBackground', 'waterTexture'].filter((name) => checked[name] !== undefined);
+    const [instance, ...loaded] = await Promise.all([core, ...names.map((name) => loadPicture(name, checked[name], limit))]);
+    const pictures = Object.fromEntries(names.map((name, i) => [name, loaded[i]]));
+    const rect = canvas.getBoundingClientRect();
+    const ratio = Math.min(typeof devicePixelRatio === 'number' ? devicePixelRatio : 1, settings.maxPixelRatio);
+    const surface = fitSurface(Math.round(rect.width * ratio), Math.round(rect.height * ratio), gl);
+    canvas.width = surface.width;
+    canvas.height = surface.height;
+    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, pictures, surface });
+    effect._restorePosition = restorePosition;
+    effect._boxSize = { width: rect.width, height: rect.height };
+    return effect;
+  } catch (error) {
+    lose();
+    undo();
+    throw error;
+  }
+}
