@@ -7,7 +7,7 @@
 // preview's touch-script format. ?size=WxH sets the surface in device pixels
 // (default 540x960); ?manual leaves the frames to the caller
 // (window.tidegleam.frames), as the tests drive them.
-import { createTidegleam } from './tidegleam/tidegleam.js';
+import { compileCore, createTidegleam } from './tidegleam/tidegleam.js';
 import createDemoParts from './demo_parts.js';
 
 const params = new URLSearchParams(location.search);
@@ -21,6 +21,9 @@ const messageBox = document.getElementById('message');
 const readout = document.getElementById('readout');
 const commandLine = document.getElementById('command-line');
 let canvas = document.getElementById('canvas');
+
+// The effect's module compiles while the demo's parts load.
+compileCore().catch(() => {});
 
 // The full-size pictures, made while the first frames are drawn; what the
 // worker says before the page listens waits for it.
@@ -115,6 +118,7 @@ async function start(module) {
 
   let effect = null;
   let framesBefore = 0;  // library frames of the effects before a restart
+  let frameBase = 0;     // the effect's frames before the page's first (a frame drawn as it was made)
   let touchCount = 0;
   let contextLost = false;
   let applied = null;  // the settings the effect has
@@ -135,7 +139,7 @@ async function start(module) {
     applied = settings;
     if (parts.showsAlternate()) made.showAlternate(true);
     made.addEventListener('touch', ({ detail: { action, x, y, pressure, frame } }) => {
-      parts.played(frame, actions.indexOf(action), x, y, pressure);
+      parts.played(frame - frameBase, actions.indexOf(action), x, y, pressure);
       ++touchCount;
     });
     made.addEventListener('frame', ({ detail }) => {
@@ -154,6 +158,12 @@ async function start(module) {
       if (detail.width !== width || detail.height !== height) sizeCanvas();
     });
     return made;
+  }
+  // The effect now in use: with frames driven by the caller, its frames
+  // count from the caller's first.
+  function use(made) {
+    effect = made;
+    frameBase = manual ? made.frameCount : 0;
   }
   // Pictures handed to the effect; ready waits for them to be uploaded.
   function setPictures(list, what) {
@@ -175,7 +185,7 @@ async function start(module) {
 
   const given = { ...pictures };
   try {
-    effect = await makeEffect(given);
+    use(await makeEffect(given));
   } catch (error) {
     worker?.terminate();
     if (/WebGL/.test(error.message)) {
@@ -195,8 +205,8 @@ async function start(module) {
   };
   if (!manual) requestAnimationFrame(firstFrameLook);
 
-  const frameCount = () => (effect ? effect.frameCount : 0);
-  const libraryFrames = () => framesBefore + frameCount();
+  const frameCount = () => (effect ? effect.frameCount - frameBase : 0);
+  const libraryFrames = () => framesBefore + (effect ? effect.frameCount : 0);
   const showCommandLine = () => { commandLine.textContent = parts.commandLine(scriptName, frameCount()); };
 
   // The settings the options hold now, handed to the effect where they changed.
@@ -234,7 +244,7 @@ async function start(module) {
   function restart() {
     if (restarting) return restarting;
     document.body.dataset.ready = 'false';
-    framesBefore += frameCount();
+    framesBefore += effect.frameCount;
     effect.destroy();
     effect = null;
     kept = null;
@@ -248,7 +258,7 @@ async function start(module) {
     parts.restartRecording();
     const given = { ...pictures };
     restarting = makeEffect(given).then((made) => {
-      effect = made;
+      use(made);
       restarting = null;
       catchUp(given);
       showCommandLine();
@@ -420,7 +430,7 @@ async function start(module) {
     startedAt, firstFrameAt: () => firstFrameAt,
     effect: () => effect,
     readFrame() {
-      if (kept && kept.frame === frameCount()) return kept.rgba;
+      if (kept && kept.frame === effect.frameCount) return kept.rgba;
       return effect.readPixels();
     },
     // The same as base64, quicker to hand out of the page.
