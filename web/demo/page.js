@@ -100,7 +100,10 @@ if (typeof WebAssembly !== 'object') {
   createDemoParts().then(start, (error) => fail('The demo did not load: ' + error));
 }
 
+// The steps to the first frame are marked for the benchmark
+// (performance.getEntriesByType('mark')).
 async function start(module) {
+  performance.mark('tidegleam-demo-parts');
   const parts = wrapParts(module);
   if (parts.start(width, height)) {
     fail(`?size=${width}x${height} is not a surface the preview takes: each side 16 to 4096 pixels.`);
@@ -112,6 +115,7 @@ async function start(module) {
   const pictures = {
     background: parts.picture(1, Math.max(1, Math.round(width * quick)), Math.max(1, Math.round(height * quick))),
   };
+  performance.mark('tidegleam-demo-first-picture');
   let ownPicture = false;  // the user's picture replaces the generated ones for good
   let fullPictures = 0;    // of the worker's three, come
   let settingPictures = 0; // sets of pictures not settled yet
@@ -179,8 +183,16 @@ async function start(module) {
     if (later.length) setPictures(Object.fromEntries(later.map((name) => [name, pictures[name]])), 'The generated pictures');
   }
 
+  // The drawing buffer is not preserved: the frame is read back before the
+  // task ends, once for all the frames drawn in it.
+  let keepQueued = false;
   function keepFrame() {
-    if (effect && !contextLost) kept = { frame: effect.frameCount, rgba: effect.readPixels() };
+    if (keepQueued) return;
+    keepQueued = true;
+    queueMicrotask(() => {
+      keepQueued = false;
+      if (effect && !contextLost) kept = { frame: effect.frameCount, rgba: effect.readPixels() };
+    });
   }
 
   const given = { ...pictures };
@@ -272,7 +284,9 @@ async function start(module) {
 
   // The worker's pictures, handed to the effect one by one as they come.
   function markReady() {
-    if (fullPictures === 3 && settingPictures === 0 && !restarting) document.body.dataset.ready = 'true';
+    if (fullPictures !== 3 || settingPictures !== 0 || restarting) return;
+    if (!performance.getEntriesByName('tidegleam-demo-ready').length) performance.mark('tidegleam-demo-ready');
+    document.body.dataset.ready = 'true';
   }
   function fromWorkerTake(data) {
     if (data.problem || data.failed) {
@@ -301,12 +315,15 @@ async function start(module) {
   // The readout: library time a frame where the effect reports it, the
   // frames of the last second, the size; written once while still.
   const counts = [];  // [time, library frames] of the last second
-  let idleShown = false;
-  setInterval(() => {
+  const frameRate = () => {
     const now = performance.now();
     counts.push([now, libraryFrames()]);
     while (counts.length > 1 && counts[0][0] < now - 1000) counts.shift();
-    const perSecond = counts[counts.length - 1][1] - counts[0][1];
+    return counts[counts.length - 1][1] - counts[0][1];
+  };
+  let idleShown = false;
+  setInterval(() => {
+    const perSecond = frameRate();
     const still = effect ? effect.isStill : false;
     const idle = still && perSecond === 0;
     if (idle && idleShown) return;
@@ -425,7 +442,7 @@ async function start(module) {
     touchCount: () => touchCount,
     contextLost: () => contextLost,
     glError: () => canvas.getContext('webgl')?.getError() ?? 0,
-    medianMs, frameMs: () => frameMs.slice(),
+    medianMs, frameRate, frameMs: () => frameMs.slice(),
     // ms after navigation: the effect made, its first frame drawn.
     startedAt, firstFrameAt: () => firstFrameAt,
     effect: () => effect,
