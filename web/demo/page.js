@@ -129,6 +129,8 @@ async function start(module) {
   // The last frame read back (for readFrame outside the frame's task).
   let kept = null;
   const frameMs = [];  // main-thread time of the last 60 library frames, where known
+  const counts = [];   // [time, library frames] of the last second
+  let ticker = 0, ticks = 0;  // the readout's timer
 
   // A new effect with the pictures and settings of now; `given` tells which
   // pictures it was made with.
@@ -153,8 +155,9 @@ async function start(module) {
     });
     // Stillness is the frame's last look: kept, it answers readFrame later.
     made.addEventListener('still', keepFrame);
-    made.addEventListener('contextlost', () => { contextLost = true; });
-    made.addEventListener('contextrestored', () => { contextLost = false; });
+    made.addEventListener('wake', wakeTicker);
+    made.addEventListener('contextlost', () => { contextLost = true; wakeTicker(); });
+    made.addEventListener('contextrestored', () => { contextLost = false; wakeTicker(); });
     made.addEventListener('error', ({ detail }) => showMessage(String(detail?.message || detail)));
     made.addEventListener('resize', ({ detail }) => {
       // A zoom changes the device pixel ratio: the box follows, so that the
@@ -168,6 +171,7 @@ async function start(module) {
   function use(made) {
     effect = made;
     frameBase = manual ? made.frameCount : 0;
+    wakeTicker();
   }
   // Pictures handed to the effect; ready waits for them to be uploaded.
   function setPictures(list, what) {
@@ -313,26 +317,32 @@ async function start(module) {
   }
 
   // The readout: library time a frame where the effect reports it, the
-  // frames of the last second, the size; written once while still.
-  const counts = [];  // [time, library frames] of the last second
+  // frames of the last second, the size; and the command line, which names
+  // the frames played. Once both have shown the effect still, the page's
+  // timer stops too until the effect wakes.
   const frameRate = () => {
     const now = performance.now();
     counts.push([now, libraryFrames()]);
     while (counts.length > 1 && counts[0][0] < now - 1000) counts.shift();
     return counts[counts.length - 1][1] - counts[0][1];
   };
-  let idleShown = false;
-  setInterval(() => {
+  function tick() {
     const perSecond = frameRate();
     const still = effect ? effect.isStill : false;
-    const idle = still && perSecond === 0;
-    if (idle && idleShown) return;
-    idleShown = idle;
+    if (++ticks % 4 === 0 || still) showCommandLine();
+    if (still && perSecond === 0 && !contextLost) {
+      clearInterval(ticker);
+      ticker = 0;
+    }
     const library = frameMs.length
       ? `${medianMs().toFixed(2)} ms a frame (median of the last ${frameMs.length})` : 'time not reported';
     readout.textContent = contextLost ? 'WebGL context lost: waiting for it to come back'
       : `${still ? 'still · ' : ''}library ${library} · ${perSecond} frames a second · ${width} x ${height}`;
-  }, 250);
+  }
+  function wakeTicker() {
+    if (!ticker) ticker = setInterval(tick, 250);
+  }
+  wakeTicker();
   function medianMs() {
     if (!frameMs.length) return 0;
     const sorted = frameMs.slice().sort((a, b) => a - b);
@@ -361,8 +371,6 @@ async function start(module) {
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
-  // The command line names the frames played, which stand while still.
-  setInterval(() => { if (effect && !effect.isStill) showCommandLine(); }, 1000);
   showCommandLine();
 
   // Your own picture: decoded by the browser as it is stored (no colour
