@@ -82,4 +82,44 @@ TEST_F(ReplaceBackground, TheRecordFollowsSlotOneWhenItCannotGoBack) {
     EXPECT_EQ(pictures.alternate.width, 5);
 }
 
+// One slot's picture, taken from the caller. With no alternate kept, the
+// background goes into slots 1 and 2, both or neither; otherwise a slot takes
+// it alone. A refused picture leaves the pictures as they were.
+TEST_F(ReplaceBackground, ASlotPictureGoesWhereItsSlotShowsIt) {
+    struct Case {
+        const char* name;
+        bool alternateKept;
+        int32_t slot;
+        int32_t refused;
+        bool taken;
+        std::vector<int32_t> uploadedSlots;
+        int water, background, alternate;  // widths kept afterwards
+    };
+    const Case cases[] = {
+        {"water texture", true, 0, -1, true, {0}, 7, 3, 5},
+        {"background beside an alternate", true, 1, -1, true, {1}, 2, 7, 5},
+        {"alternate", true, 2, -1, true, {2}, 2, 3, 7},
+        {"background shown in both slots", false, 1, -1, true, {1, 2}, 2, 7, 0},
+        {"background refused by slot 2", false, 1, 2, false, {1, 2, 1}, 2, 3, 0},
+        {"background refused by slot 1", false, 1, 1, false, {1}, 2, 3, 0},
+        {"alternate refused", true, 2, 2, false, {2}, 2, 3, 5},
+        {"no such slot", true, 3, -1, false, {}, 2, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uploads.clear();
+        refusedSlot = c.refused;
+        SlotPictures pictures = oldPictures();
+        pictures.water = Image(2, 2);
+        if (!c.alternateKept) pictures.alternate = Image();
+        EXPECT_EQ(replaceSlotPicture(pictures, c.slot, Image(7, 7), fakeUpload), c.taken);
+        std::vector<int32_t> slots;
+        for (const Upload& u : uploads) slots.push_back(u.slot);
+        EXPECT_EQ(slots, c.uploadedSlots);
+        EXPECT_EQ(pictures.water.width, c.water);
+        EXPECT_EQ(pictures.background.width, c.background);
+        EXPECT_EQ(pictures.alternate.width, c.alternate);
+    }
+}
+
 }  // namespace

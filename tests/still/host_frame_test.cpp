@@ -69,6 +69,30 @@ TEST_F(HostFrameStill, ANewContextOrARebuildEndsStillnessUntilItIsDrawn) {
     EXPECT_EQ(framesUntilStill(2 * stillInkFrames), stillInkFrames);
 }
 
+// A new surface size, as a rotation brings it: a mesh of the new shape and
+// grids for it, calm; the rule woken until the new surface is drawn; the
+// pictures and the context kept.
+TEST_F(HostFrameStill, ANewSizeIsANewSurfaceWithCalmWater) {
+    const TouchEvent down{0, tidegleam::actionDown, 45, 80, 0.5f, 0};
+    frame(&down, 1);
+    for (int k = 0; k < 5; ++k) frame();
+    const GridSize before = water.grids.size;
+    resizeEffect(surfaceHeight, surfaceWidth, options.inkEnabled, water);
+    options.width = surfaceHeight;
+    options.height = surfaceWidth;
+    EXPECT_FALSE(isStill(water.still));
+    EXPECT_EQ(water.grids.size.columns, before.rows);
+    EXPECT_EQ(water.grids.size.rows, before.columns);
+    EXPECT_EQ(water.mesh.layout.meshSizeWidth > water.mesh.layout.meshSizeHeight,
+              surfaceHeight > surfaceWidth);
+    EXPECT_EQ(water.mesh.positions.size(), static_cast<size_t>(water.mesh.layout.vertexCount()) * 3);
+    for (float h : water.grids.heights) ASSERT_EQ(h, 0.0f);
+    EXPECT_TRUE(water.finger.down) << "a finger that is down carries on";
+    const TouchEvent up{0, tidegleam::actionUp, 80, 45, 0.5f, 0};
+    frame(&up, 1);
+    EXPECT_GT(framesUntilStill(4 * stillCalmFrames), 0);
+}
+
 TEST_F(HostFrameStill, AFingerDownKeepsItDrawingAndATapSettlesInTheRulesFrames) {
     ASSERT_EQ(framesUntilStill(10), 1);
     const TouchEvent down{0, tidegleam::actionDown, 45, 80, 0.5f, 0};
