@@ -227,7 +227,7 @@ console.log(`\nNavigation to the first frame, ms (median of ${runs} fresh contex
 console.log(`  cold browser, its first page: demo page 540x960 ${ms(cold.demo)}; minimal page 540x960 ` +
             `${ms(cold.minimal.drawn)} / ${ms(cold.minimal.shown)}`);
 for (const [width, height] of sizes) {
-  const minimal = [], demo = [], full = [], oldPage = [];
+  const minimal = [], demo = [], full = [], parts = [], lake = [], oldPage = [];
   for (let run = 0; run < runs; ++run) {
     let page = await freshPage(browser, width, height);
     await page.goto(`${base}minimal.html?size=${width}x${height}`);
@@ -240,12 +240,15 @@ for (const [width, height] of sizes) {
     page = await freshPage(browser, width, height);
     await page.goto(`${base}demo/?size=${width}x${height}`);
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
-    const marks = await page.evaluate(() => ({
-      first: window.tidegleam.firstFrameAt(),
-      ready: performance.getEntriesByName('tidegleam-demo-ready')[0]?.startTime,
-    }));
+    const marks = await page.evaluate(() => {
+      const mark = (name) => performance.getEntriesByName(name)[0]?.startTime;
+      return { first: window.tidegleam.firstFrameAt(), ready: mark('tidegleam-demo-ready'),
+               parts: mark('tidegleam-demo-parts'), lake: mark('tidegleam-demo-first-picture') };
+    });
     demo.push(marks.first);
     full.push(marks.ready);
+    parts.push(marks.parts);
+    lake.push(marks.lake);
     await page.done();
 
     if (oldDir) {
@@ -259,7 +262,8 @@ for (const [width, height] of sizes) {
   }
   console.log(`  ${width}x${height}: minimal page ${ms(median(minimal.map((r) => r.drawn)))} / ` +
               `${ms(median(minimal.map((r) => r.shown)))}  (runs ${minimal.map((r) => ms(r.shown)).join(' ')}); ` +
-              `demo page ${ms(median(demo))} on screen (runs ${demo.map(ms).join(' ')}), its full-size pictures in at ` +
+              `demo page ${ms(median(demo))} on screen (runs ${demo.map(ms).join(' ')}; its parts loaded at ` +
+              `${ms(median(parts))}, its small lake made by ${ms(median(lake))}), its full-size pictures in at ` +
               `${ms(median(full))}` + (oldDir ? `; old page, frame seen by ${ms(median(oldPage))}` : ''));
 }
 
