@@ -31,6 +31,10 @@ build="$root/build-web"
 [ "$simd" = ON ] || build="$root/build-web-nosimd"
 # Debian's emscripten finds its JavaScript tools (acorn) through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# The package's scripts are minified by terser, pinned in web/package-lock.json.
+if [ ! -f "$root/web/node_modules/terser/package.json" ]; then
+  (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDEGLEAM_WASM_SIMD="$simd" \
   -DTIDEGLEAM_TESTS=OFF -DTIDEGLEAM_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(jobs_count)" --target tidegleam_core tidegleam_demo >/dev/null

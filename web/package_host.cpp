@@ -19,7 +19,7 @@
 
 namespace {
 
-// Small: it is made at load, before the first frame, and stretched anyway.
+// Small: it is stretched anyway, and made soon after the first frame.
 constexpr int waterTextureSize = 128;
 
 struct Core {
@@ -28,6 +28,7 @@ struct Core {
     PreviewOptions options;  // the frame's values: size, ink, shading, colour, water simulation
     SlotPictures pictures;   // an empty alternate: slot 2 shows the background
     Image pending;           // the picture being handed in
+    bool waterTextureDue = false;  // slot 0 holds a stand-in until tgMakeWaterTexture
     HostWater water;
     std::vector<TouchEvent> touches;  // for the next frame
     // What the library was last set up with (a size or ink switch that comes
@@ -79,11 +80,24 @@ EMSCRIPTEN_KEEPALIVE int tgTakePicture(int slot) {
     if (!core.started || core.contextLost) {
         Image* kept[3] = {&core.pictures.water, &core.pictures.background, &core.pictures.alternate};
         *kept[slot] = std::move(picture);
-        return 1;
+    } else if (replaceSlotPicture(core.pictures, slot, std::move(picture))) {
+        wakeStillRule(core.water.still);
+    } else {
+        return 0;
     }
-    if (!replaceSlotPicture(core.pictures, slot, std::move(picture))) return 0;
-    wakeStillRule(core.water.still);
+    if (slot == 0) core.waterTextureDue = false;
     return 1;
+}
+
+// The generated water texture in slot 0, unless the host's came first.
+EMSCRIPTEN_KEEPALIVE void tgMakeWaterTexture() {
+    if (!core.waterTextureDue) return;
+    core.waterTextureDue = false;
+    Image texture = generatedWaterTexture(waterTextureSize);
+    if (core.contextLost)
+        core.pictures.water = std::move(texture);
+    else
+        replaceSlotPicture(core.pictures, 0, std::move(texture));
 }
 
 // Sets the effect up in the current context for a width x height surface
@@ -91,7 +105,13 @@ EMSCRIPTEN_KEEPALIVE int tgTakePicture(int slot) {
 // 2 when the library built no water program.
 EMSCRIPTEN_KEEPALIVE int tgStart(int width, int height, int ink) {
     if (core.started || !usableSize(width, height) || core.pictures.background.rgba.empty()) return 1;
-    if (core.pictures.water.rgba.empty()) core.pictures.water = generatedWaterTexture(waterTextureSize);
+    // Without a water texture of the host's, a one-pixel stand-in until the
+    // generated one is made: the texture only tints the highlights of waves,
+    // and calm water has none, so the first frame does not wait for it.
+    if (core.pictures.water.rgba.empty()) {
+        core.pictures.water = Image(1, 1);
+        core.waterTextureDue = true;
+    }
     core.options.width = width;
     core.options.height = height;
     core.options.inkEnabled = ink != 0;

@@ -5,6 +5,16 @@
 #include <cstdarg>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+// emscripten's C library's printf without floating point: the library's
+// messages format integers and strings only, and the WebAssembly module is
+// spared the floating-point formatter's weight.
+extern "C" int vsniprintf(char* s, size_t n, const char* format, va_list args);
+#define TIDEGLEAM_VSNPRINTF vsniprintf
+#else
+#define TIDEGLEAM_VSNPRINTF std::vsnprintf
+#endif
+
 namespace {
 std::atomic<TidegleamLogHook> gHook{nullptr};
 
@@ -20,7 +30,7 @@ extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, .
     char message[1024];
     va_list args;
     va_start(args, fmt);
-    int n = std::vsnprintf(message, sizeof message, fmt, args);
+    int n = TIDEGLEAM_VSNPRINTF(message, sizeof message, fmt, args);
     va_end(args);
     if (n < 0) return n;
     const char* safeTag = tag ? tag : "";

@@ -59,7 +59,20 @@ window.results = (async () => {
   const effect2 = await createTidegleam(second, { background: bitmap });
   const drawn2 = performance.now();
   window.effect = effect;
-  return { first: drawn - start, shown: shown - start, second: drawn2 - start2,
+  // A drag on the second effect, its frames drawn here: the main thread's
+  // time per library frame (the core's frame and the GL calls it makes).
+  effect2.set({ autoFrames: false });
+  const frameMs = [];
+  effect2.touch('down', 100, 200);
+  for (let k = 0; k < 120; ++k) {
+    effect2.touch('move', 100 + 3 * k, 200 + 4 * k + 30 * Math.sin(k / 9));
+    const begin = performance.now();
+    effect2.drawFrame();
+    frameMs.push(performance.now() - begin);
+  }
+  effect2.touch('up', 460, 680);
+  frameMs.sort((a, b) => a - b);
+  return { dragFrame: frameMs[frameMs.length >> 1], first: drawn - start, shown: shown - start, second: drawn2 - start2,
            memory: effect._core.HEAPU8.length, memory2: effect2._core.HEAPU8.length,
            size: [effect.width, effect.height], frames: effect.frameCount };
 })();
@@ -98,6 +111,7 @@ const median = (key) => all.map((r) => r[key]).sort((a, b) => a - b)[all.length 
 console.log(`${width}x${height}, ${runs} fresh pages, median ms: createTidegleam to the frame drawn ` +
   `${median('first').toFixed(1)}, to the next animation frame ${median('shown').toFixed(1)}; ` +
   `a second effect on the page ${median('second').toFixed(1)}`);
+console.log(`drag frame (main thread, library frame): median ${median('dragFrame').toFixed(2)} ms`);
 console.log('runs:', all.map((r) => r.first.toFixed(1)).join(' '));
 console.log(`wasm memory per instance: ${all[0].memory / 1048576} MiB (second ${all[0].memory2 / 1048576} MiB); ` +
   `surface ${all[0].size.join('x')}`);

@@ -1,7 +1,7 @@
 // Types of tidegleam/element: the <tidegleam-water> element.
 import type { Tidegleam } from './tidegleam.js';
 
-export interface TidegleamWaterEventMap extends HTMLElementEventMap {
+export interface TidegleamWaterEventMap {
   /** The effect runs; detail and .effect are it. */
   ready: CustomEvent<Tidegleam>;
   /** The effect could not be made, or a picture or value given could not be taken. */

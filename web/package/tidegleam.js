@@ -46,6 +46,13 @@ export async function createTidegleam(target, options) {
     if (restorePosition) target.style.position = '';
   };
 
+  // The drawing buffer sized before the context is made: resizing it
+  // afterwards makes the GPU allocate it twice.
+  const rect = canvas.getBoundingClientRect();
+  const ratio = Math.min(typeof devicePixelRatio === 'number' ? devicePixelRatio : 1, settings.maxPixelRatio);
+  let surface = fitSurface(Math.round(rect.width * ratio), Math.round(rect.height * ratio), null);
+  if (canvas.width !== surface.width) canvas.width = surface.width;
+  if (canvas.height !== surface.height) canvas.height = surface.height;
   const gl = canvas.getContext('webgl', contextAttributes);
   if (!gl) {
     undo();
@@ -59,14 +66,13 @@ export async function createTidegleam(target, options) {
   try {
     const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
     const names = ['background', 'alternateBackground', 'waterTexture'].filter((name) => checked[name] !== undefined);
-    const [instance, ...loaded] = await Promise.all([core, ...names.map((name) => loadPicture(name, checked[name], limit))]);
-    const pictures = Object.fromEntries(names.map((name, i) => [name, loaded[i]]));
-    const rect = canvas.getBoundingClientRect();
-    const ratio = Math.min(typeof devicePixelRatio === 'number' ? devicePixelRatio : 1, settings.maxPixelRatio);
-    const surface = fitSurface(Math.round(rect.width * ratio), Math.round(rect.height * ratio), gl);
-    canvas.width = surface.width;
-    canvas.height = surface.height;
-    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, pictures, surface });
+    const pictures = names.map((name) => loadPicture(name, checked[name], limit));
+    const [instance, ...loaded] = await Promise.all([core, ...pictures]);
+    const decoded = Object.fromEntries(names.map((name, i) => [name, loaded[i]]));
+    surface = fitSurface(surface.width, surface.height, gl);  // within this GL's limits too
+    if (canvas.width !== surface.width) canvas.width = surface.width;
+    if (canvas.height !== surface.height) canvas.height = surface.height;
+    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, pictures: decoded, surface });
     effect._restorePosition = restorePosition;
     effect._boxSize = { width: rect.width, height: rect.height };
     return effect;

@@ -50,10 +50,14 @@ export class Tidegleam extends EventTarget {
         : 'tidegleam: the effect could not be set up');
     }
     this._listen();
-    this._applyMotionPreference();
+    this._motionReduced = this._wantsReducedMotion();  // calm already
     // The first frame now: it is on screen at the next paint.
     if (this._mayDraw()) this._drawFrame();
     this._wake();
+    // The generated water texture (when none was given) after the first
+    // frame: calm water shows none of it.
+    this._waterTextureDue = !pictures.waterTexture;
+    if (this._waterTextureDue) setTimeout(() => this._makeWaterTexture(), 0);
   }
 
   get canvas() { return this._canvas; }
@@ -75,6 +79,7 @@ export class Tidegleam extends EventTarget {
       }
     }
     if (this._motionReduced) return;
+    this._makeWaterTexture();
     const box = this._box();
     const sx = Math.round(x * (this._width / Math.max(box.width, 1)));
     const sy = Math.round(y * (this._height / Math.max(box.height, 1)));
@@ -174,6 +179,12 @@ export class Tidegleam extends EventTarget {
 
   // --- inside ---
 
+  _makeWaterTexture() {
+    if (!this._waterTextureDue || this._destroyed) return;
+    this._waterTextureDue = false;
+    this._core._tgMakeWaterTexture();
+  }
+
   _alive() {
     if (this._destroyed) throw new Error('tidegleam: this effect was destroyed');
   }
@@ -212,6 +223,7 @@ export class Tidegleam extends EventTarget {
       throw error;
     }
     this._options[name] = source;
+    if (slot === 0) this._waterTextureDue = false;
     this._changed();
   }
 
@@ -236,9 +248,15 @@ export class Tidegleam extends EventTarget {
     this._core._tgSetInkColor(r, g, b);
   }
 
-  _applyMotionPreference() {
+  _wantsReducedMotion() {
     const setting = this._options.reducedMotion;
-    const reduced = setting === 'reduce' || (setting === 'auto' && Boolean(this._motionQuery && this._motionQuery.matches));
+    return setting === 'reduce' || (setting === 'auto' && Boolean(this._motionQuery && this._motionQuery.matches));
+  }
+
+  // Reduced motion: the water calmed and the ink cleared at once, touches
+  // ignored from now on.
+  _applyMotionPreference() {
+    const reduced = this._wantsReducedMotion();
     if (reduced && !this._motionReduced) {
       this._pointer = null;
       this._core._tgCalm();
