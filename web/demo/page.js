@@ -25,8 +25,10 @@ let canvas = document.getElementById('canvas');
 // The effect's module compiles while the demo's parts load.
 compileCore().catch(() => {});
 
-// The full-size pictures, made while the first frames are drawn; what the
-// worker says before the page listens waits for it.
+// The full-size pictures, made by a worker that loads the demo's parts at
+// once and starts on them when the effect has drawn its first frame (not to
+// take a core from it on a small machine); what the worker says before the
+// page listens waits for it.
 const worker = typeof Worker === 'function'
   ? new Worker(new URL('./demo_worker.js', import.meta.url), { type: 'module' }) : null;
 const fromWorker = { early: [], take: null };
@@ -37,8 +39,8 @@ if (worker) {
     const data = { failed: event.message || 'the worker failed' };
     fromWorker.take ? fromWorker.take(data) : fromWorker.early.push(data);
   };
-  worker.postMessage({ width, height });
 }
+const startWorker = () => worker?.postMessage({ width, height });
 
 function showMessage(text) {
   messageBox.textContent = text;
@@ -212,6 +214,7 @@ async function start(module) {
     }
     return;
   }
+  startWorker();
   catchUp(given);
   const startedAt = performance.now();
   let firstFrameAt = null;
