@@ -35,8 +35,9 @@ tidegleam_bullseye_packages=(
   "dalvik-exchange 10.0.0+r36-1 8fc128db7c27253d963eb9b33de79b197162a4749d2ba69019b2fd0664cbd7fe"
 )
 
-# The browser page (scripts/web.sh) and its browser tests.
-tidegleam_web_packages=(emscripten nodejs)
+# The browser page and the npm package (scripts/web.sh; the core's link runs
+# binaryen's wasm-opt) and their browser tests.
+tidegleam_web_packages=(emscripten binaryen nodejs)
 tidegleam_web_test_packages=(chromium)
 
 # Another apt run (a second build, unattended upgrades) may hold apt's locks:

@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     --no-simd) simd=OFF ;;
     --build-only) serve=0 ;;
     --pack) serve=0; pack=1 ;;
-    -h | --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
   shift

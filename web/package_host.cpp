@@ -40,7 +40,8 @@ struct Core {
 Core core;
 
 bool usableSize(int width, int height) {
-    return width >= 1 && height >= 1 && width <= maxSurfaceSide && height <= maxSurfaceSide;
+    return width >= minSurfaceSide && height >= minSurfaceSide && width <= maxSurfaceSide &&
+           height <= maxSurfaceSide;
 }
 
 // The library brought to the wanted size and ink switch: a new size is a new
@@ -101,10 +102,12 @@ EMSCRIPTEN_KEEPALIVE void tgMakeWaterTexture() {
 }
 
 // Sets the effect up in the current context for a width x height surface
-// (device pixels). 0 when it runs; 1 for an unusable size or no background;
-// 2 when the library built no water program.
+// (device pixels). 0 when it runs; 1 for an unusable size; 2 when the
+// library built no water program. Without a background yet, a one-pixel
+// stand-in until the host's is taken (the host draws no frame before it).
 EMSCRIPTEN_KEEPALIVE int tgStart(int width, int height, int ink) {
-    if (core.started || !usableSize(width, height) || core.pictures.background.rgba.empty()) return 1;
+    if (core.started || !usableSize(width, height)) return 1;
+    if (core.pictures.background.rgba.empty()) core.pictures.background = Image(1, 1);
     // Without a water texture of the host's, a one-pixel stand-in until the
     // generated one is made: the texture only tints the highlights of waves,
     // and calm water has none, so the first frame does not wait for it.

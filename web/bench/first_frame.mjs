@@ -8,7 +8,7 @@
 import { createServer } from 'node:http';
 import { readFile, readdir } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { deflateSync, gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const args = process.argv.slice(2);
@@ -78,10 +78,61 @@ window.results = (async () => {
 })();
 </script>`;
 
+// A photo-sized PNG for the navigation page: gradients and bands with a little grain (about a photo's
+// JPEG in bytes).
+function picturePng(w, h) {
+  const rows = Buffer.alloc((w * 3 + 1) * h);
+  let seed = 1;
+  for (let y = 0; y < h; ++y) {
+    const row = y * (w * 3 + 1);
+    for (let x = 0; x < w; ++x) {
+      seed = (seed * 1103515245 + 12345) >>> 0;
+      const n = (seed >>> 24) === 0 ? 9 : 0;
+      rows[row + 1 + x * 3] = (x * 255 / w + n) & 255;
+      rows[row + 2 + x * 3] = (y * 255 / h + n) & 255;
+      rows[row + 3 + x * 3] = ((x + y) & 64) ? 200 : 60;
+    }
+  }
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(w, 0);
+  header.writeUInt32BE(h, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+const png = picturePng(width, height);
+// From navigation: a minimal page that makes one effect with a URL picture.
+const navigationPage = `<!doctype html><meta charset="utf-8"><style>body{margin:0}#box{width:${width}px;height:${height}px}</style>
+<div id="box"></div><script type="module">
+import { createTidegleam } from './tidegleam/tidegleam.js';
+window.results = createTidegleam(document.getElementById('box'), { background: '/picture.png' })
+  .then(() => new Promise(requestAnimationFrame)).then(() => ({ navigation: performance.now() }));
+</script>`;
+
 const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html' };
 const server = createServer(async (request, response) => {
   const path = new URL(request.url, 'http://x').pathname;
   if (path === '/') return response.writeHead(200, { 'Content-Type': 'text/html' }).end(page);
+  if (path === '/navigation') return response.writeHead(200, { 'Content-Type': 'text/html' }).end(navigationPage);
+  if (path === '/picture.png') return response.writeHead(200, { 'Content-Type': 'image/png' }).end(png);
   const file = normalize(join(packageDir, path.replace(/^\/tidegleam\//, '')));
   if (!file.startsWith(packageDir)) return response.writeHead(403).end();
   try {
@@ -99,18 +150,22 @@ const browser = await chromium.launch({
 });
 const all = [];
 for (let run = 0; run < runs; ++run) {
-  const tab = await browser.newPage({ viewport: { width: width + 20, height: height + 20 } });
-  tab.on('pageerror', (error) => console.error('page error:', error.message));
-  tab.on('console', (message) => { if (message.type() !== 'log') console.error('console:', message.text()); });
-  await tab.goto(`http://127.0.0.1:${server.address().port}/`);
-  const result = await tab.waitForFunction(() => window.results).then(() => tab.evaluate(() => window.results));
-  all.push(result);
-  await tab.close();
+  for (const path of ['/', '/navigation']) {
+    const tab = await browser.newPage({ viewport: { width: width + 20, height: height + 20 } });
+    tab.on('pageerror', (error) => console.error('page error:', error.message));
+    await tab.goto(`http://127.0.0.1:${server.address().port}${path}`);
+    const result = await tab.waitForFunction(() => window.results).then(() => tab.evaluate(() => window.results));
+    if (path === '/') all.push(result);
+    else all[all.length - 1].navigation = result.navigation;
+    await tab.close();
+  }
 }
 const median = (key) => all.map((r) => r[key]).sort((a, b) => a - b)[all.length >> 1];
 console.log(`${width}x${height}, ${runs} fresh pages, median ms: createTidegleam to the frame drawn ` +
   `${median('first').toFixed(1)}, to the next animation frame ${median('shown').toFixed(1)}; ` +
   `a second effect on the page ${median('second').toFixed(1)}`);
+console.log(`from navigation to the first frame on screen (URL picture ${png.length} bytes): ` +
+  `median ${median('navigation').toFixed(1)} ms`);
 console.log(`drag frame (main thread, library frame): median ${median('dragFrame').toFixed(2)} ms`);
 console.log('runs:', all.map((r) => r.first.toFixed(1)).join(' '));
 console.log(`wasm memory per instance: ${all[0].memory / 1048576} MiB (second ${all[0].memory2 / 1048576} MiB); ` +

@@ -13,6 +13,9 @@ const contextAttributes = {
   preserveDrawingBuffer: false, powerPreference: 'default',
 };
 
+// Canvases an effect draws on: a second effect would share its WebGL context.
+const canvasesInUse = new WeakSet();
+
 function isElement(value) {
   return typeof Element === 'function' && value instanceof Element;
 }
@@ -26,10 +29,13 @@ export async function createTidegleam(target, options) {
   const checked = checkOptions(options === undefined ? {} : options, current);
   if (checked.background === undefined) throw new TypeError('tidegleam: the background option is required');
   const settings = { ...current, ...checked };
-  const core = instantiateCore();  // downloads and compiles while the pictures decode
+  const core = instantiateCore();  // downloads and compiles while the pictures load
   core.catch(() => {});
 
   const madeCanvas = !(target instanceof HTMLCanvasElement);
+  if (!madeCanvas && canvasesInUse.has(target)) {
+    throw new Error('tidegleam: this canvas already has an effect; destroy it first, or give another canvas');
+  }
   const canvas = madeCanvas ? document.createElement('canvas') : target;
   let restorePosition = false;
   if (madeCanvas) {
@@ -59,6 +65,11 @@ export async function createTidegleam(target, options) {
     throw new Error('tidegleam: this browser gives no WebGL (it may be turned off, or the canvas has another ' +
       'context); the effect draws with it');
   }
+  if (gl.isContextLost()) {
+    undo();
+    throw new Error('tidegleam: this canvas\'s WebGL context is lost (the canvas of a destroyed effect cannot be ' +
+      'drawn on again); give a fresh canvas');
+  }
   const lose = () => {
     const extension = gl.getExtension('WEBGL_lose_context');
     if (extension) extension.loseContext();
@@ -66,15 +77,25 @@ export async function createTidegleam(target, options) {
   try {
     const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
     const names = ['background', 'alternateBackground', 'waterTexture'].filter((name) => checked[name] !== undefined);
-    const pictures = names.map((name) => loadPicture(name, checked[name], limit));
-    const [instance, ...loaded] = await Promise.all([core, ...pictures]);
-    const decoded = Object.fromEntries(names.map((name, i) => [name, loaded[i]]));
+    // The pictures load while the core compiles and builds its GPU objects.
+    const pictures = Promise.all(names.map((name) => loadPicture(name, checked[name], limit)));
+    pictures.catch(() => {});
+    const instance = await core;
     surface = fitSurface(surface.width, surface.height, gl);  // within this GL's limits too
     if (canvas.width !== surface.width) canvas.width = surface.width;
     if (canvas.height !== surface.height) canvas.height = surface.height;
-    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, pictures: decoded, surface });
+    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, surface });
     effect._restorePosition = restorePosition;
     effect._boxSize = { width: rect.width, height: rect.height };
+    try {
+      const loaded = await pictures;
+      effect._begin(Object.fromEntries(names.map((name, i) => [name, loaded[i]])));
+    } catch (error) {
+      effect.destroy();
+      throw error;
+    }
+    canvasesInUse.add(canvas);
+    effect._release = () => canvasesInUse.delete(canvas);
     return effect;
   } catch (error) {
     lose();

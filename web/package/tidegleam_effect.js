@@ -6,7 +6,8 @@ import { loadPicture } from './pictures.js';
 
 const actions = { down: 0, up: 1, move: 2, cancel: 3 };
 const slots = { waterTexture: 0, background: 1, alternateBackground: 2 };
-// The core's surface sides (hostkit's maxSurfaceSide).
+// The core's surface sides (the host kit's minSurfaceSide and maxSurfaceSide).
+const minSurfaceSide = 16;
 const maxSurfaceSide = 4096;
 const constructing = Symbol('tidegleam');
 
@@ -15,7 +16,7 @@ export class Tidegleam extends EventTarget {
   constructor(token, setUp) {
     super();
     if (token !== constructing) throw new TypeError('tidegleam: make an effect with createTidegleam(target, options)');
-    const { core, gl, canvas, madeCanvas, target, options, pictures, surface } = setUp;
+    const { core, gl, canvas, madeCanvas, target, options, surface } = setUp;
     this._core = core;
     this._gl = gl;
     this._canvas = canvas;
@@ -25,6 +26,7 @@ export class Tidegleam extends EventTarget {
     this._destroyed = false;
     this._paused = false;
     this._contextLost = false;
+    this._starting = true;  // set up, its pictures not yet handed in: no frames
     this._onScreen = true;
     this._still = false;
     this._alternate = false;
@@ -40,7 +42,6 @@ export class Tidegleam extends EventTarget {
     this._handle = core.GL.registerContext(gl, { majorVersion: 1, minorVersion: 0, enableExtensionsByDefault: 1 });
     core.GL.makeContextCurrent(this._handle);
     this._textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
-    for (const [name, picture] of Object.entries(pictures)) this._handPicture(slots[name], picture);
     this._applyShading();
     this._applyInkColor();
     const started = core._tgStart(this._width, this._height, options.ink ? 1 : 0);
@@ -51,8 +52,18 @@ export class Tidegleam extends EventTarget {
     }
     this._listen();
     this._motionReduced = this._wantsReducedMotion();  // calm already
-    // The first frame now: it is on screen at the next paint.
-    if (this._mayDraw()) this._drawFrame();
+  }
+
+  // The decoded pictures in (the set-up, built meanwhile, waited for
+  // nothing but the core), then the first frame: on screen at the next paint.
+  _begin(pictures) {
+    for (const [name, picture] of Object.entries(pictures)) {
+      if (!this._handPicture(slots[name], picture)) {
+        throw new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
+      }
+    }
+    this._starting = false;
+    if (this._mayDraw() && this._options.autoFrames) this._drawFrame();
     this._wake();
     // The generated water texture (when none was given) after the first
     // frame: calm water shows none of it.
@@ -175,6 +186,7 @@ export class Tidegleam extends EventTarget {
     }
     this._core = null;
     this._gl = null;
+    if (this._release) this._release();
   }
 
   // --- inside ---
@@ -276,7 +288,7 @@ export class Tidegleam extends EventTarget {
   }
 
   _mayDraw() {
-    return !this._destroyed && !this._paused && !this._contextLost && this._onScreen &&
+    return !this._destroyed && !this._starting && !this._paused && !this._contextLost && this._onScreen &&
       !(typeof document === 'object' && document.hidden);
   }
 
@@ -336,6 +348,8 @@ export class Tidegleam extends EventTarget {
     if (this._destroyed) return;
     this._boxSize = null;
     if (entry && entry.contentRect) this._boxSize = { width: entry.contentRect.width, height: entry.contentRect.height };
+    const box = this._box();
+    if (!(box.width > 0 && box.height > 0)) return;  // hidden: the surface stays until it has a size again
     const { width, height } = this._surfaceFor(entry);
     if (width === this._width && height === this._height) return;
     this._width = width;
@@ -454,8 +468,8 @@ export class Tidegleam extends EventTarget {
   }
 }
 
-// A drawing buffer the core and this GL take: at least 1 x 1, each side at
-// most the core's and the GL's limit, the shape kept.
+// A drawing buffer the core and this GL take: each side at least the core's
+// least, at most the core's and the GL's limit, the shape kept.
 export function fitSurface(width, height, gl) {
   let limit = maxSurfaceSide;
   if (gl) {
@@ -464,8 +478,8 @@ export function fitSurface(width, height, gl) {
   }
   const scale = Math.min(1, limit / Math.max(width, height, 1));
   return {
-    width: Math.min(limit, Math.max(1, Math.round(width * scale))),
-    height: Math.min(limit, Math.max(1, Math.round(height * scale))),
+    width: Math.min(limit, Math.max(minSurfaceSide, Math.round(width * scale))),
+    height: Math.min(limit, Math.max(minSurfaceSide, Math.round(height * scale))),
   };
 }
 
