@@ -22,6 +22,30 @@ const readout = document.getElementById('readout');
 const commandLine = document.getElementById('command-line');
 let canvas = document.getElementById('canvas');
 
+// The page's animation frames, the effect's among them: which are pending
+// (window.tidegleam.framePending) and how long those that drew a library
+// frame took on the main thread (the readout's library time).
+const animationFrames = { pending: new Set(), frames: () => 0, took: () => {} };
+{
+  const request = window.requestAnimationFrame.bind(window);
+  const cancel = window.cancelAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => {
+    const id = request((now) => {
+      animationFrames.pending.delete(id);
+      const before = animationFrames.frames();
+      const begin = performance.now();
+      callback(now);
+      if (animationFrames.frames() !== before) animationFrames.took(performance.now() - begin);
+    });
+    animationFrames.pending.add(id);
+    return id;
+  };
+  window.cancelAnimationFrame = (id) => {
+    animationFrames.pending.delete(id);
+    cancel(id);
+  };
+}
+
 // The effect's module compiles while the demo's parts load.
 compileCore().catch(() => {});
 
@@ -130,7 +154,7 @@ async function start(module) {
   let applied = null;  // the settings the effect has
   // The last frame read back (for readFrame outside the frame's task).
   let kept = null;
-  const frameMs = [];  // main-thread time of the last 60 library frames, where known
+  const frameMs = [];  // main-thread time of the last 60 library frames
   const counts = [];   // [time, library frames] of the last second
   let ticker = 0, ticks = 0;  // the readout's timer
 
@@ -149,11 +173,6 @@ async function start(module) {
     made.addEventListener('touch', ({ detail: { action, x, y, pressure, frame } }) => {
       parts.played(frame - frameBase, actions.indexOf(action), x, y, pressure);
       ++touchCount;
-    });
-    made.addEventListener('frame', ({ detail }) => {
-      if (typeof detail?.ms !== 'number') return;
-      frameMs.push(detail.ms);
-      if (frameMs.length > 60) frameMs.shift();
     });
     // Stillness is the frame's last look: kept, it answers readFrame later.
     made.addEventListener('still', keepFrame);
@@ -226,6 +245,12 @@ async function start(module) {
 
   const frameCount = () => (effect ? effect.frameCount - frameBase : 0);
   const libraryFrames = () => framesBefore + (effect ? effect.frameCount : 0);
+  function tookMs(ms) {
+    frameMs.push(ms);
+    if (frameMs.length > 60) frameMs.shift();
+  }
+  animationFrames.frames = libraryFrames;
+  animationFrames.took = tookMs;
   const showCommandLine = () => { commandLine.textContent = parts.commandLine(scriptName, frameCount()); };
 
   // The settings the options hold now, handed to the effect where they changed.
@@ -337,8 +362,7 @@ async function start(module) {
       clearInterval(ticker);
       ticker = 0;
     }
-    const library = frameMs.length
-      ? `${medianMs().toFixed(2)} ms a frame (median of the last ${frameMs.length})` : 'time not reported';
+    const library = `${medianMs().toFixed(2)} ms a frame (median of the last ${frameMs.length})`;
     readout.textContent = contextLost ? 'WebGL context lost: waiting for it to come back'
       : `${still ? 'still · ' : ''}library ${library} · ${perSecond} frames a second · ${width} x ${height}`;
   }
@@ -423,7 +447,8 @@ async function start(module) {
   // drawn frame (RGBA rows top to bottom: the frame drawn in this task, or
   // the last one frames() drew or the effect drew before it went still),
   // the library frames run since load (by the effect or the caller), whether
-  // the effect is still, and whether it keeps an animation frame pending.
+  // the effect is still, and whether the page (the effect or the page
+  // itself) keeps an animation frame pending.
   const cssPoint = (x, y) => {
     const box = canvas.getBoundingClientRect();
     return [x * box.width / width, y * box.height / height];
@@ -435,8 +460,7 @@ async function start(module) {
       for (let i = 0; i < count; ++i) {
         const begin = performance.now();
         effect.drawFrame();
-        frameMs.push(performance.now() - begin);
-        if (frameMs.length > 60) frameMs.shift();
+        tookMs(performance.now() - begin);
       }
       keepFrame();
     },
@@ -449,7 +473,7 @@ async function start(module) {
     commandLine: (name) => parts.commandLine(name, frameCount()),
     frameCount, libraryFrames,
     isStill: () => (effect ? effect.isStill : false),
-    framePending: () => (effect ? ('framePending' in effect ? effect.framePending : !effect.isStill) : false),
+    framePending: () => animationFrames.pending.size > 0,
     touchCount: () => touchCount,
     contextLost: () => contextLost,
     glError: () => canvas.getContext('webgl')?.getError() ?? 0,
