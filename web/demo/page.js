@@ -193,6 +193,8 @@ async function start(module) {
     effect = made;
     frameBase = manual ? made.frameCount : 0;
     wakeTicker();
+    // Settings changed while it was made.
+    applySettings().catch((error) => showMessage(error.message));
   }
   // Pictures handed to the effect; ready waits for them to be uploaded.
   function setPictures(list, what) {
