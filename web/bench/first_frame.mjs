@@ -8,6 +8,7 @@
 import { createServer } from 'node:http';
 import { readFile, readdir } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { deflateSync, gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
@@ -22,18 +23,26 @@ const packageDir = value('--package', new URL('../../build-web/package', import.
 
 const loaded = ['tidegleam.js', 'tidegleam_effect.js', 'core.js', 'options.js', 'pictures.js', 'tidegleam-core.js',
   'tidegleam-core.wasm'];
+// GNU gzip -9 (as the weights are quoted), or zlib's level 9 (a little larger) without it.
+function gzipped(body) {
+  try {
+    return execFileSync('gzip', ['-9n'], { input: body, maxBuffer: 1 << 26 }).length;
+  } catch {
+    return gzipSync(body, { level: 9 }).length;
+  }
+}
 let raw = 0, gzip = 0;
 console.log('file                     raw   gzip -9');
 for (const file of loaded) {
   const body = await readFile(join(packageDir, file));
-  const zipped = gzipSync(body, { level: 9 }).length;
+  const zipped = gzipped(body);
   raw += body.length;
   gzip += zipped;
   console.log(`${file.padEnd(22)} ${String(body.length).padStart(6)} ${String(zipped).padStart(7)}`);
 }
 console.log(`${'total'.padEnd(22)} ${String(raw).padStart(6)} ${String(gzip).padStart(7)}`);
 const element = await readFile(join(packageDir, 'element.js'));
-console.log(`(element.js, with tidegleam/element: ${element.length} raw, ${gzipSync(element, { level: 9 }).length} gzip)`);
+console.log(`(element.js, with tidegleam/element: ${element.length} raw, ${gzipped(element)} gzip)`);
 
 const page = `<!doctype html><meta charset="utf-8"><style>body{margin:0}#box{width:${width}px;height:${height}px}</style>
 <div id="box"></div><script type="module">

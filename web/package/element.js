@@ -49,9 +49,12 @@ export class TidegleamWaterElement extends Base {
 
   get effect() { return this._effect; }
 
+  // Makes the effect from the attributes (the first frame is drawn when its
+  // ready event fires).
   connectedCallback() {
     if (this._making || this._effect) return;
     const options = {};
+    const used = new Map(observed.map((name) => [name, this.getAttribute(name)]));
     for (const name of observed) {
       const value = this.getAttribute(name);
       if (value === null || name === 'show-alternate') continue;
@@ -72,6 +75,12 @@ export class TidegleamWaterElement extends Base {
       this._effect = effect;
       if (this.hasAttribute('show-alternate')) effect.showAlternate(booleanValue(this.getAttribute('show-alternate')));
       effect.addEventListener('error', (event) => this._fail(event.detail, false));
+      // Attributes changed while the effect was being made.
+      for (const [name, value] of used) {
+        if (name !== 'show-alternate' && this.getAttribute(name) !== value) {
+          this.attributeChangedCallback(name, value, this.getAttribute(name));
+        }
+      }
       this.dispatchEvent(new CustomEvent('ready', { detail: effect }));
     }, (error) => {
       if (this._making !== making) return;

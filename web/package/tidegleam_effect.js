@@ -92,8 +92,10 @@ export class Tidegleam extends EventTarget {
     if (this._motionReduced) return;
     this._makeWaterTexture();
     const box = this._box();
-    const sx = Math.round(x * (this._width / Math.max(box.width, 1)));
-    const sy = Math.round(y * (this._height / Math.max(box.height, 1)));
+    // A dragged finger may leave the box; far beyond it is as good as at its edge.
+    const clamp = (v, side) => Math.min(2 * side, Math.max(-side, Math.round(v)));
+    const sx = clamp(x * (this._width / Math.max(box.width, 1)), this._width);
+    const sy = clamp(y * (this._height / Math.max(box.height, 1)), this._height);
     const p = Math.min(1, Math.max(0, pressure));
     this._core._tgTouch(actions[action], sx, sy, p);
     this.dispatchEvent(new CustomEvent('touch', { detail: { action, x: sx, y: sy, pressure: p, frame: this._frameCount } }));
@@ -127,11 +129,16 @@ export class Tidegleam extends EventTarget {
     this._alive();
     const checked = checkOptions(options, this._options);
     const loads = [];
+    let changed = false;
     for (const [name, value] of Object.entries(checked)) {
-      if (isPictureOption(name)) loads.push(this._setPicture(name, value));
-      else this._setValue(name, value);
+      if (isPictureOption(name)) {
+        loads.push(this._setPicture(name, value));
+      } else {
+        this._setValue(name, value);
+        changed = true;
+      }
     }
-    this._changed();
+    if (changed) this._changed();
     const results = await Promise.allSettled(loads);
     const failed = results.find((result) => result.status === 'rejected');
     if (failed) throw failed.reason;
