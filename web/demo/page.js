@@ -364,7 +364,8 @@ async function start(module) {
       clearInterval(ticker);
       ticker = 0;
     }
-    const library = `${medianMs().toFixed(2)} ms a frame (median of the last ${frameMs.length})`;
+    const library = frameMs.length
+      ? `${medianMs().toFixed(2)} ms a frame (median of the last ${frameMs.length})` : 'no frame timed yet';
     readout.textContent = contextLost ? 'WebGL context lost: waiting for it to come back'
       : `${still ? 'still · ' : ''}library ${library} · ${perSecond} frames a second · ${width} x ${height}`;
   }
