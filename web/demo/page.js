@@ -286,31 +286,43 @@ async function start(module) {
   // Restart and record: a fresh effect (a fresh wasm instance starts the C
   // library's random numbers afresh, as a preview run does) on a fresh
   // canvas, with the pictures and settings of now and no touches recorded.
+  // The old one stays on screen, paused, under the fresh canvas until the
+  // fresh effect has drawn.
   let restarting = null;
   function restart() {
     if (restarting) return restarting;
     document.body.dataset.ready = 'false';
-    framesBefore += effect.frameCount;
-    effect.destroy();
+    const old = effect, oldCanvas = canvas;
+    framesBefore += old.frameCount;
+    old.pause();
     effect = null;
     kept = null;
     contextLost = false;
     const fresh = document.createElement('canvas');
-    fresh.id = canvas.id;
-    fresh.setAttribute('aria-label', canvas.getAttribute('aria-label'));
-    canvas.replaceWith(fresh);
+    fresh.setAttribute('aria-label', oldCanvas.getAttribute('aria-label'));
+    fresh.style.position = 'absolute';
+    fresh.style.left = oldCanvas.offsetLeft + 'px';
+    fresh.style.top = oldCanvas.offsetTop + 'px';
+    oldCanvas.after(fresh);
     canvas = fresh;
     sizeCanvas();
     parts.restartRecording();
     const given = { ...pictures };
-    restarting = makeEffect(given).then((made) => {
-      use(made);
+    const done = () => {
+      old.destroy();
+      oldCanvas.remove();
+      fresh.id = oldCanvas.id;
+      fresh.style.position = fresh.style.left = fresh.style.top = '';
       restarting = null;
+    };
+    restarting = makeEffect(given).then((made) => {
+      done();
+      use(made);
       catchUp(given);
       showCommandLine();
       markReady();
     }, (error) => {
-      restarting = null;
+      done();
       fail('The effect did not start again: ' + error.message);
     });
     return restarting;
