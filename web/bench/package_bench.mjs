@@ -20,7 +20,8 @@
 // - per drag frame at 540x960 (5 s of mouse moves, one every 16 ms): the
 //   main thread's script and task time (CDP Performance metrics) and the
 //   CPU of all browser processes (/proc), over the library frames drawn;
-// - idle while still (10 s, after the drag has settled): the same per second;
+// - idle while still (10 s, after the drag has settled): the same per second
+//   (each page three times, taking turns; the medians);
 // - each instance's wasm memory at both sizes.
 import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -315,7 +316,9 @@ if (oldDir) {
   pages.push(['old page', 'old/?size=540x960', '#canvas', () => document.body.dataset.ready === 'true' && window.tidegleam.libraryFrames(),
               () => window.tidegleam.isStill()]);
 }
-for (const [name, path, canvas, framesOf, stillOf] of pages) {
+// Each page measured three times, the pages taking turns (the machine's
+// load drifts); the medians, and each run's script time per frame.
+async function dragAndRest([, path, canvas, framesOf, stillOf]) {
   const page = await freshPage(browser, 540, 960);
   await page.goto(base + path);
   await page.waitForFunction(framesOf);
@@ -343,13 +346,22 @@ for (const [name, path, canvas, framesOf, stillOf] of pages) {
   await page.waitForTimeout(10000);
   const idle = spans(idleFrom, await metrics());
   const idleDrawn = (await page.evaluate(framesOf)) - idleFrames;
-  const perSecond = (value) => ms(value * 1000 / idle.span);
-  console.log(`  ${name}: ${dragged} frames in ${(drag.span / 1000).toFixed(1)} s; per frame: script ` +
-              `${(drag.script / dragged).toFixed(3)}, main-thread tasks ${(drag.task / dragged).toFixed(3)}, all browser ` +
-              `processes' CPU ${(drag.cpu / dragged).toFixed(1)}; still: ${idleDrawn} frames, per second script ` +
-              `${perSecond(idle.script)}, tasks ${perSecond(idle.task)}, all processes' CPU ${perSecond(idle.cpu)}`);
   await page.done();
+  return { dragged, fps: dragged * 1000 / drag.span, script: drag.script / dragged, task: drag.task / dragged,
+           cpu: drag.cpu / dragged, idleDrawn, idleScript: idle.script * 1000 / idle.span,
+           idleTask: idle.task * 1000 / idle.span, idleCpu: idle.cpu * 1000 / idle.span };
 }
+const measured = pages.map(() => []);
+for (let run = 0; run < 3; ++run)
+  for (let at = 0; at < pages.length; ++at) measured[at].push(await dragAndRest(pages[at]));
+pages.forEach(([name], at) => {
+  const list = measured[at];
+  const m = (key, digits = 1) => median(list.map((r) => r[key])).toFixed(digits);
+  console.log(`  ${name}: ${m('fps')} frames a second; per frame: script ${m('script', 3)} (runs ` +
+              `${list.map((r) => r.script.toFixed(3)).join(' ')}), main-thread tasks ${m('task', 3)}, all browser ` +
+              `processes' CPU ${m('cpu')}; still: ${list.map((r) => r.idleDrawn).join('/')} frames, per second script ` +
+              `${m('idleScript')}, tasks ${m('idleTask')}, all processes' CPU ${m('idleCpu')}`);
+});
 
 await browser.close();
 server.close();
