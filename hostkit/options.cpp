@@ -1,11 +1,11 @@
 #include "hostkit/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 #include "hostkit/text_numbers.h"
@@ -106,10 +106,14 @@ std::string parseInkColor(PreviewOptions& o, const std::string& v) {
             rgb[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
         }
     } else {
+        // Split at the commas as getline does (no empty part after a last
+        // comma), without a stream: the page's wasm then carries no locale.
         std::vector<std::string> parts;
-        std::stringstream in(v);
-        std::string part;
-        while (std::getline(in, part, ',')) parts.push_back(part);
+        for (size_t start = 0; start < v.size();) {
+            const size_t comma = std::min(v.find(',', start), v.size());
+            parts.push_back(v.substr(start, comma - start));
+            start = comma + 1;
+        }
         if (parts.size() != 3) return "'" + v + "' is not R,G,B (0 to 1 each) or #RRGGBB";
         for (int i = 0; i < 3; ++i) {
             if (!parseFloat(parts[i], rgb[i]) || rgb[i] < 0.0f || rgb[i] > 1.0f)

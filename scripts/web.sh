@@ -37,7 +37,7 @@ if [ ! -f "$root/web/node_modules/terser/package.json" ]; then
 fi
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDEGLEAM_WASM_SIMD="$simd" \
   -DTIDEGLEAM_TESTS=OFF -DTIDEGLEAM_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(jobs_count)" --target tidegleam_web tidegleam_core >/dev/null
+cmake --build "$build" -j "$(jobs_count)" --target tidegleam_core tidegleam_demo >/dev/null
 
 if [ "$pack" -eq 1 ]; then
   tarball=$(cd "$build" && npm pack ./package --pack-destination . --loglevel=error | tail -n 1)

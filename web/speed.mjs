@@ -1,5 +1,5 @@
 // The page's speed in headless chromium (a measurement to read, not a test):
-// the library's main-thread time per frame (the page's frame call: water
+// the library's main-thread time per frame (the effect's drawFrame: water
 // step, triples, the library's frame with the inline solver step; GL work
 // queued, not waited for) with frames driven back to back during a drag with
 // ink on, at each surface size; and the frame rate the page holds with its own
@@ -31,8 +31,9 @@ for (const folder of folders) {
   const base = `http://127.0.0.1:${server.address().port}/`;
   const size = (name) => statSync(join(folder, name)).size;
   const gz = (name) => gzipSync(readFileSync(join(folder, name))).length;
-  console.log(`${folder}: tidegleam.wasm ${size('tidegleam.wasm')} bytes (${gz('tidegleam.wasm')} gzipped), ` +
-              `tidegleam.js ${size('tidegleam.js')} bytes (${gz('tidegleam.js')} gzipped)`);
+  const wasm = 'tidegleam/tidegleam-core.wasm', glue = 'tidegleam/tidegleam-core.js';
+  console.log(`${folder}: ${wasm} ${size(wasm)} bytes (${gz(wasm)} gzipped), ` +
+              `${glue} ${size(glue)} bytes (${gz(glue)} gzipped)`);
   for (const [width, height] of sizes) {
     const page = await browser.newPage({ viewport: { width: 1400, height: 2100 } });
     await page.goto(`${base}?manual&size=${width}x${height}`);

@@ -223,6 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{{"--ink-color", "#12345g"}, "option --ink-color: '#12345g' is not #RRGGBB"},
         BadOption{{"--ink-color", "red"},
                   "option --ink-color: 'red' is not R,G,B (0 to 1 each) or #RRGGBB"},
+        BadOption{{"--ink-color", "0.5,0.5"},
+                  "option --ink-color: '0.5,0.5' is not R,G,B (0 to 1 each) or #RRGGBB"},
+        BadOption{{"--ink-color", "0.5,0.5,0.5,0.5"},
+                  "option --ink-color: '0.5,0.5,0.5,0.5' is not R,G,B (0 to 1 each) or #RRGGBB"},
+        BadOption{{"--ink-color", "0.5,,0.5"}, "option --ink-color: '' is not a colour channel from 0 to 1"},
         BadOption{{"--no-ink=yes"}, "option --no-ink takes no value"},
         BadOption{{"--background="}, "option --background: needs a file name"}));
 

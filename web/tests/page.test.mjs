@@ -1,6 +1,7 @@
 // The page in Debian's chromium: it draws without faults, a drag ripples and
 // inks the water along it, clear ink and ink off leave no tint, the file
-// input shows a picture (and refuses what is none), and a lost WebGL context
+// input shows a picture (refuses what is none, scales one beyond the texture
+// limit down to fit), restart makes a fresh effect, and a lost WebGL context
 // comes back drawing. Frames are driven from the test.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -129,12 +130,13 @@ test('a picture from the file input is shown; a file that is none leaves it', as
   await page.setInputFiles('#picture', { name: 'green.png', mimeType: 'image/png', buffer: solidPng(64, 96, green) });
   await page.waitForFunction(() => document.getElementById('command-line').textContent.includes('--background green.png'));
   await frames(page, 3);
-  const checkGreen = async (what) => {
+  const checkColour = async (colour, what) => {
     const frame = await readFrame(page);
     const off = compare(frame, { width: frame.width, height: frame.height,
-                                 rgba: new Uint8Array(frame.rgba.length).map((_, i) => (i % 4 === 3 ? 255 : green[i % 4])) }, 2);
+                                 rgba: new Uint8Array(frame.rgba.length).map((_, i) => (i % 4 === 3 ? 255 : colour[i % 4])) }, 2);
     assert.equal(off.share, 0, `${what}: ${JSON.stringify(off)}`);
   };
+  const checkGreen = (what) => checkColour(green, what);
   await checkGreen('the picture');
 
   await page.setInputFiles('#picture', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('no picture here\n') });
@@ -144,16 +146,19 @@ test('a picture from the file input is shown; a file that is none leaves it', as
   await frames(page, 3);
   await checkGreen('after the file that is none');
 
-  // A picture wider than the GL's texture limit is refused the same way.
+  // A picture wider than the GL's texture limit is scaled down to fit (a
+  // camera photo is not refused), and the page says so.
   const limit = await page.evaluate(() => {
     const gl = document.getElementById('canvas').getContext('webgl');
     return gl.getParameter(gl.MAX_TEXTURE_SIZE);
   });
-  await page.setInputFiles('#picture', { name: 'wide.png', mimeType: 'image/png', buffer: solidPng(limit + 1, 2, [250, 0, 0]) });
+  const red = [250, 0, 0];
+  await page.setInputFiles('#picture', { name: 'wide.png', mimeType: 'image/png', buffer: solidPng(limit + 1, 2, red) });
   await page.waitForFunction(() => document.getElementById('message').textContent.includes('wide.png'));
-  assert.match(await page.textContent('#message'), /wide\.png.*texture limit.*previous picture stays/);
+  assert.match(await page.textContent('#message'), /wide\.png.*texture limit.*scaled down to fit/);
+  assert.match(await page.textContent('#command-line'), /--background wide\.png/);
   await frames(page, 3);
-  await checkGreen('after the picture beyond the texture limit');
+  await checkColour(red, 'the picture beyond the texture limit');
   await checkClean(page);
   await page.close();
 });
@@ -265,7 +270,9 @@ test('restart and record starts afresh: the same touches then draw the same fram
   const page = await browser.open('?manual');
   await drag(page, dragPath.slice(5, 20));
   await frames(page, 7);
+  // A fresh effect is made for it: ready again once it runs.
   await page.click('#restart');
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
   assert.equal(await page.evaluate(() => window.tidegleam.frameCount()), 0);
   const replayed = await play(page);
   assert.equal(await page.evaluate(() => window.tidegleam.touchScript()), script);
