@@ -473,7 +473,7 @@ final class RendererChecks {
         TidegleamRenderer.Shading before = renderer.getShading();
         float[] wrong = {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY};
         for (int field = 0; field < 7; field++) {
-            for (float value : new float[] {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY}) {
+            for (float value : wrong) {
                 TidegleamRenderer.Shading s = new TidegleamRenderer.Shading();
                 s.blend = 0.5f;  // a finite change beside it: none of the values is taken
                 if (field == 0) s.refractiveIndex = value;
