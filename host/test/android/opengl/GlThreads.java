@@ -4,10 +4,6 @@ package android.opengl;
 public final class GlThreads {
     private GlThreads() {}
 
-    public static GLSurfaceView.Renderer renderer(GLSurfaceView view) {
-        return view.renderer();
-    }
-
     public static int started(GLSurfaceView view) {
         return view.threadsStarted();
     }

@@ -141,10 +141,6 @@ public class GLSurfaceView extends SurfaceView {
 
     // ------------------------------------------- the test's GL thread hooks
 
-    Renderer renderer() {
-        return renderer;
-    }
-
     synchronized int threadsStarted() {
         return threadsStarted;
     }

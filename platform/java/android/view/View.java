@@ -42,11 +42,6 @@ public class View {
         return attached ? windowVisibility : GONE;
     }
 
-    /** True in a layout editor's preview, never on the desktop. */
-    public boolean isInEditMode() {
-        return false;
-    }
-
     public boolean onTouchEvent(MotionEvent event) {
         return false;
     }

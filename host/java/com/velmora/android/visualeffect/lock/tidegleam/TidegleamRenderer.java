@@ -565,10 +565,6 @@ public class TidegleamRenderer implements GLSurfaceView.Renderer {
         return mesh;
     }
 
-    WaterGrid waterGrid() {
-        return grid;
-    }
-
     /** The library's settings and GPU objects for the size and the ink switch. */
     void setUpLibrary() {
         NativeForTidegleam.onInitSetting(width, height, inkEnabled);

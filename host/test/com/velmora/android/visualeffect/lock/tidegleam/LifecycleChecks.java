@@ -38,7 +38,7 @@ public final class LifecycleChecks {
         HostTest.finish();
     }
 
-    /** One step of a sequence: what happens, and whether it is the window going and coming. */
+    /** What one step of a sequence does, on the renderer and its render thread. */
     interface Step {
         void play(RenderThread render, TidegleamRenderer renderer, boolean[] portrait) throws Exception;
     }
@@ -237,7 +237,8 @@ public final class LifecycleChecks {
 
     /**
      * Plays the sequence on a renderer of its own, frames read back after
-     * every step; with withWindow false, the window's steps are left out.
+     * every step; WITHOUT_WINDOW leaves the window's steps out, CONTEXT_KEPT
+     * also plays each lost context as a pause that keeps it.
      */
     static Play play(long seed, List<Planned> steps, Variant variant) throws Exception {
         Play play = new Play();

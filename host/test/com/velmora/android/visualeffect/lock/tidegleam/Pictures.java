@@ -10,6 +10,10 @@ import javax.imageio.ImageIO;
 final class Pictures {
     private Pictures() {}
 
+    static Bitmap uniformBitmap(int[] rgb) {
+        return uniformBitmap(rgb[0], rgb[1], rgb[2]);
+    }
+
     static Bitmap uniformBitmap(int r, int g, int b) {
         Bitmap bitmap = Bitmap.createBitmap(8, 8, Bitmap.Config.ARGB_8888);
         for (int y = 0; y < 8; y++) {

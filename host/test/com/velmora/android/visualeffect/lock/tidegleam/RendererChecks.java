@@ -2,6 +2,7 @@ package com.velmora.android.visualeffect.lock.tidegleam;
 
 import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.check;
 import static com.velmora.android.visualeffect.lock.tidegleam.HostTest.expect;
+import static com.velmora.android.visualeffect.lock.tidegleam.Pictures.uniformBitmap;
 
 import android.graphics.Bitmap;
 import android.view.MotionEvent;
@@ -472,7 +473,7 @@ final class RendererChecks {
         TidegleamRenderer.Shading before = renderer.getShading();
         float[] wrong = {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY};
         for (int field = 0; field < 7; field++) {
-            for (float value : new float[] {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY}) {
+            for (float value : wrong) {
                 TidegleamRenderer.Shading s = new TidegleamRenderer.Shading();
                 s.blend = 0.5f;  // a finite change beside it: none of the values is taken
                 if (field == 0) s.refractiveIndex = value;
@@ -539,7 +540,7 @@ final class RendererChecks {
                     List.of("0 8x8", "1 8x8"), BACKGROUND},
                 {"no alternate again, with none", (RenderThread.Task) () -> renderer.setBitmap(2, null), List.of(),
                     BACKGROUND},
-                {"an alternate", (RenderThread.Task) () -> renderer.setBitmap(2, uniform(alternate)),
+                {"an alternate", (RenderThread.Task) () -> renderer.setBitmap(2, uniformBitmap(alternate)),
                     List.of("2 8x8"), alternate},
                 {"a refused background", (RenderThread.Task) () -> renderer.setBitmap(1, tooWide),
                     List.of("1 65536x1"), alternate},
@@ -637,16 +638,12 @@ final class RendererChecks {
         }
     }
 
-    private static Bitmap uniform(int[] rgb) {
-        return Pictures.uniformBitmap(rgb[0], rgb[1], rgb[2]);
-    }
-
     private static void refusedBitmap() throws Exception {
         final int width = 64, height = 96;
         // Wider than any GL's texture limit.
         Bitmap tooWide = Bitmap.createBitmap(1 << 16, 1, Bitmap.Config.ARGB_8888);
         // A black water texture: flat water shows the background exactly.
-        TidegleamRenderer renderer = new TidegleamRenderer(uniform(new int[] {0, 0, 0}), uniform(BACKGROUND),
+        TidegleamRenderer renderer = new TidegleamRenderer(uniformBitmap(0, 0, 0), uniformBitmap(BACKGROUND),
                 tooWide);
         renderer.setInkEnabled(false);
         List<String> told = Collections.synchronizedList(new ArrayList<>());
@@ -681,20 +678,20 @@ final class RendererChecks {
     private static void noAlternate() throws Exception {
         final int width = 64, height = 96;
         final int[] first = BACKGROUND, second = {60, 120, 30}, third = {20, 20, 200}, alternate = {200, 40, 90};
-        TidegleamRenderer renderer = new TidegleamRenderer(uniform(new int[] {0, 0, 0}), uniform(first), null);
+        TidegleamRenderer renderer = new TidegleamRenderer(uniformBitmap(0, 0, 0), uniformBitmap(first), null);
         renderer.setInkEnabled(false);
         renderer.setAlternateBackground(true);
         try (RenderThread render = new RenderThread()) {
             // {what, the picture of the frames after it}
             Object[][] steps = {
                 {"a new context", (RenderThread.Task) () -> render.newContext(renderer, width, height), first},
-                {"a new background", (RenderThread.Task) () -> renderer.setBitmap(1, uniform(second)), second},
-                {"an alternate", (RenderThread.Task) () -> renderer.setBitmap(2, uniform(alternate)), alternate},
+                {"a new background", (RenderThread.Task) () -> renderer.setBitmap(1, uniformBitmap(second)), second},
+                {"an alternate", (RenderThread.Task) () -> renderer.setBitmap(2, uniformBitmap(alternate)), alternate},
                 {"no alternate", (RenderThread.Task) () -> renderer.setBitmap(2, null), second},
-                {"another background", (RenderThread.Task) () -> renderer.setBitmap(1, uniform(third)), third},
+                {"another background", (RenderThread.Task) () -> renderer.setBitmap(1, uniformBitmap(third)), third},
                 {"a new context", (RenderThread.Task) () -> render.newContext(renderer, width, height), third},
                 {"the background chosen", (RenderThread.Task) () -> renderer.setAlternateBackground(false), third},
-                {"an alternate, not chosen", (RenderThread.Task) () -> renderer.setBitmap(2, uniform(alternate)),
+                {"an alternate, not chosen", (RenderThread.Task) () -> renderer.setBitmap(2, uniformBitmap(alternate)),
                     third},
                 {"the alternate chosen", (RenderThread.Task) () -> renderer.setAlternateBackground(true), alternate},
             };

@@ -88,14 +88,10 @@ final class ViewChecks {
     /** A context whose resources hold the test's drawables. */
     static Context context() {
         Context context = new Context() {};
-        context.getResources().putDesktopBitmap(BACKGROUND_ID, uniform(BACKGROUND));
-        context.getResources().putDesktopBitmap(ALTERNATE_ID, uniform(ALTERNATE));
-        context.getResources().putDesktopBitmap(WATER_ID, uniform(new int[] {0, 0, 0}));
+        context.getResources().putDesktopBitmap(BACKGROUND_ID, Pictures.uniformBitmap(BACKGROUND));
+        context.getResources().putDesktopBitmap(ALTERNATE_ID, Pictures.uniformBitmap(ALTERNATE));
+        context.getResources().putDesktopBitmap(WATER_ID, Pictures.uniformBitmap(0, 0, 0));
         return context;
-    }
-
-    static Bitmap uniform(int[] rgb) {
-        return Pictures.uniformBitmap(rgb[0], rgb[1], rgb[2]);
     }
 
     static Attributes pictures(int[]... more) {
