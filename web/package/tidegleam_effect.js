@@ -69,8 +69,7 @@ export class Tidegleam extends EventTarget {
     this._wake();
     // The generated water texture (when none was given) after the first
     // frame: calm water shows none of it.
-    this._waterTextureDue = !pictures.waterTexture;
-    if (this._waterTextureDue) setTimeout(() => this._makeWaterTexture(), 0);
+    if (!pictures.waterTexture) setTimeout(() => this._makeWaterTexture(), 0);
   }
 
   get canvas() { return this._canvas; }
@@ -206,10 +205,10 @@ export class Tidegleam extends EventTarget {
 
   // --- inside ---
 
+  // The core keeps whether it is still due (a picture of the host's in slot 0
+  // ends it), so a touch may ask every time.
   _makeWaterTexture() {
-    if (!this._waterTextureDue || this._destroyed) return;
-    this._waterTextureDue = false;
-    this._core._tgMakeWaterTexture();
+    if (!this._destroyed) this._core._tgMakeWaterTexture();
   }
 
   _alive() {
@@ -250,7 +249,6 @@ export class Tidegleam extends EventTarget {
       throw error;
     }
     this._options[name] = source;
-    if (slot === 0) this._waterTextureDue = false;
     this._changed();
   }
 
