@@ -4,7 +4,7 @@
 import { instantiateCore, compileCore } from './core.js';
 import { checkOptions, defaults, defaultShading } from './options.js';
 import { loadPicture } from './pictures.js';
-import { Tidegleam, makeTidegleam, fitSurface } from './tidegleam_effect.js';
+import { Tidegleam, makeTidegleam, fitSurface, surfaceForBox } from './tidegleam_effect.js';
 
 export { Tidegleam, compileCore };
 
@@ -55,8 +55,7 @@ export async function createTidegleam(target, options) {
   // The drawing buffer sized before the context is made: resizing it
   // afterwards makes the GPU allocate it twice.
   const rect = canvas.getBoundingClientRect();
-  const ratio = Math.min(typeof devicePixelRatio === 'number' ? devicePixelRatio : 1, settings.maxPixelRatio);
-  let surface = fitSurface(Math.round(rect.width * ratio), Math.round(rect.height * ratio), null);
+  let surface = surfaceForBox(rect, settings.maxPixelRatio, null);
   if (canvas.width !== surface.width) canvas.width = surface.width;
   if (canvas.height !== surface.height) canvas.height = surface.height;
   const gl = canvas.getContext('webgl', contextAttributes);

@@ -338,23 +338,13 @@ export class Tidegleam extends EventTarget {
     }
   }
 
-  // The drawing buffer for the canvas's box: CSS pixels times the device
-  // pixel ratio up to maxPixelRatio (device pixels exactly when uncapped).
+  // The drawing buffer for the canvas's box: device pixels exactly when the
+  // ratio is within maxPixelRatio and the browser tells them.
   _surfaceFor(entry) {
-    const ratio = typeof devicePixelRatio === 'number' ? devicePixelRatio : 1;
     const cap = this._options.maxPixelRatio;
-    let width, height;
     const device = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (device && ratio <= cap) {
-      width = device.inlineSize;
-      height = device.blockSize;
-    } else {
-      const box = this._box();
-      const scale = Math.min(ratio, cap);
-      width = Math.round(box.width * scale);
-      height = Math.round(box.height * scale);
-    }
-    return fitSurface(width, height, this._gl);
+    if (device && pixelRatio() <= cap) return fitSurface(device.inlineSize, device.blockSize, this._gl);
+    return surfaceForBox(this._box(), cap, this._gl);
   }
 
   _resize(entry) {
@@ -479,6 +469,18 @@ export class Tidegleam extends EventTarget {
     if (this._resizeObserver) this._resizeObserver.disconnect();
     if (this._intersectionObserver) this._intersectionObserver.disconnect();
   }
+}
+
+function pixelRatio() {
+  return typeof devicePixelRatio === 'number' ? devicePixelRatio : 1;
+}
+
+// The drawing buffer for a box in CSS pixels: times the device pixel ratio
+// up to maxPixelRatio, within the core's and the GL's limits (the core's
+// alone without a GL).
+export function surfaceForBox(box, maxPixelRatio, gl) {
+  const scale = Math.min(pixelRatio(), maxPixelRatio);
+  return fitSurface(Math.round(box.width * scale), Math.round(box.height * scale), gl);
 }
 
 // A drawing buffer the core and this GL take: each side at least the core's
