@@ -4,7 +4,7 @@
 import { instantiateCore, compileCore } from './core.js';
 import { checkOptions, defaults, defaultShading } from './options.js';
 import { loadPicture } from './pictures.js';
-import { Tidegleam, makeTidegleam, fitSurface, surfaceForBox } from './tidegleam_effect.js';
+import { Tidegleam, makeTidegleam, fitSurface, surfaceForBox, surfaceLimit } from './tidegleam_effect.js';
 
 export { Tidegleam, compileCore };
 
@@ -55,7 +55,7 @@ export async function createTidegleam(target, options) {
   // The drawing buffer sized before the context is made: resizing it
   // afterwards makes the GPU allocate it twice.
   const rect = canvas.getBoundingClientRect();
-  let surface = surfaceForBox(rect, settings.maxPixelRatio, null);
+  let surface = surfaceForBox(rect, settings.maxPixelRatio);
   if (canvas.width !== surface.width) canvas.width = surface.width;
   if (canvas.height !== surface.height) canvas.height = surface.height;
   const gl = canvas.getContext('webgl', contextAttributes);
@@ -74,16 +74,19 @@ export async function createTidegleam(target, options) {
     if (extension) extension.loseContext();
   };
   try {
-    const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    const textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
     const names = ['background', 'alternateBackground', 'waterTexture'].filter((name) => checked[name] !== undefined);
     // The pictures load while the core compiles and builds its GPU objects.
-    const pictures = Promise.all(names.map((name) => loadPicture(name, checked[name], limit)));
+    const pictures = Promise.all(names.map((name) => loadPicture(name, checked[name], textureLimit)));
     pictures.catch(() => {});
     const instance = await core;
-    surface = fitSurface(surface.width, surface.height, gl);  // within this GL's limits too
+    const sideLimit = surfaceLimit(gl);
+    surface = fitSurface(surface.width, surface.height, sideLimit);  // within this GL's limits too
     if (canvas.width !== surface.width) canvas.width = surface.width;
     if (canvas.height !== surface.height) canvas.height = surface.height;
-    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, surface });
+    const effect = makeTidegleam({
+      core: instance, gl, canvas, madeCanvas, target, options: settings, surface, textureLimit, surfaceLimit: sideLimit,
+    });
     effect._restorePosition = restorePosition;
     effect._boxSize = { width: rect.width, height: rect.height };
     try {

@@ -16,7 +16,7 @@ export class Tidegleam extends EventTarget {
   constructor(token, setUp) {
     super();
     if (token !== constructing) throw new TypeError('tidegleam: make an effect with createTidegleam(target, options)');
-    const { core, gl, canvas, madeCanvas, target, options, surface } = setUp;
+    const { core, gl, canvas, madeCanvas, target, options, surface, textureLimit, surfaceLimit } = setUp;
     this._core = core;
     this._gl = gl;
     // Taken now: a lost context gives no extensions.
@@ -43,7 +43,9 @@ export class Tidegleam extends EventTarget {
 
     this._handle = core.GL.registerContext(gl, { majorVersion: 1, minorVersion: 0, enableExtensionsByDefault: 1 });
     core.GL.makeContextCurrent(this._handle);
-    this._textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    // The GL's limits, taken once at set-up: a lost context answers null.
+    this._textureLimit = textureLimit;
+    this._surfaceLimit = surfaceLimit;
     this._applyShading();
     this._applyInkColor();
     const started = core._tgStart(this._width, this._height, options.ink ? 1 : 0);
@@ -343,8 +345,8 @@ export class Tidegleam extends EventTarget {
   _surfaceFor(entry) {
     const cap = this._options.maxPixelRatio;
     const device = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (device && pixelRatio() <= cap) return fitSurface(device.inlineSize, device.blockSize, this._gl);
-    return surfaceForBox(this._box(), cap, this._gl);
+    if (device && pixelRatio() <= cap) return fitSurface(device.inlineSize, device.blockSize, this._surfaceLimit);
+    return surfaceForBox(this._box(), cap, this._surfaceLimit);
   }
 
   _resize(entry) {
@@ -476,21 +478,24 @@ function pixelRatio() {
 }
 
 // The drawing buffer for a box in CSS pixels: times the device pixel ratio
-// up to maxPixelRatio, within the core's and the GL's limits (the core's
-// alone without a GL).
-export function surfaceForBox(box, maxPixelRatio, gl) {
+// up to maxPixelRatio, within limit (the core's alone by default).
+export function surfaceForBox(box, maxPixelRatio, limit = maxSurfaceSide) {
   const scale = Math.min(pixelRatio(), maxPixelRatio);
-  return fitSurface(Math.round(box.width * scale), Math.round(box.height * scale), gl);
+  return fitSurface(Math.round(box.width * scale), Math.round(box.height * scale), limit);
 }
 
-// A drawing buffer the core and this GL take: each side at least the core's
-// least, at most the core's and the GL's limit, the shape kept.
-export function fitSurface(width, height, gl) {
-  let limit = maxSurfaceSide;
-  if (gl) {
-    const dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
-    limit = Math.min(limit, gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims ? Math.min(dims[0], dims[1]) : limit);
-  }
+// The longest surface side the core and this GL take (the core's alone
+// when the context is lost: it answers null).
+export function surfaceLimit(gl) {
+  const dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+  const renderbuffer = gl.getParameter(gl.MAX_RENDERBUFFER_SIZE);
+  if (!dims || !renderbuffer) return maxSurfaceSide;
+  return Math.min(maxSurfaceSide, renderbuffer, dims[0], dims[1]);
+}
+
+// A drawing buffer within limit: each side at least the core's least, the
+// shape kept.
+export function fitSurface(width, height, limit) {
   const scale = Math.min(1, limit / Math.max(width, height, 1));
   return {
     width: Math.min(limit, Math.max(minSurfaceSide, Math.round(width * scale))),
