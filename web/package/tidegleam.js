@@ -85,10 +85,9 @@ export async function createTidegleam(target, options) {
     if (canvas.width !== surface.width) canvas.width = surface.width;
     if (canvas.height !== surface.height) canvas.height = surface.height;
     const effect = makeTidegleam({
-      core: instance, gl, canvas, madeCanvas, target, options: settings, surface, textureLimit, surfaceLimit: sideLimit,
+      core: instance, gl, canvas, madeCanvas, target, restorePosition, options: settings,
+      box: { width: rect.width, height: rect.height }, surface, textureLimit, surfaceLimit: sideLimit,
     });
-    effect._restorePosition = restorePosition;
-    effect._boxSize = { width: rect.width, height: rect.height };
     try {
       const loaded = await pictures;
       effect._begin(Object.fromEntries(names.map((name, i) => [name, loaded[i]])));

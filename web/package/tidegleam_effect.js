@@ -16,7 +16,8 @@ export class Tidegleam extends EventTarget {
   constructor(token, setUp) {
     super();
     if (token !== constructing) throw new TypeError('tidegleam: make an effect with createTidegleam(target, options)');
-    const { core, gl, canvas, madeCanvas, target, options, surface, textureLimit, surfaceLimit } = setUp;
+    const { core, gl, canvas, madeCanvas, target, restorePosition, options, box, surface, textureLimit, surfaceLimit } =
+      setUp;
     this._core = core;
     this._gl = gl;
     // Taken now: a lost context gives no extensions.
@@ -24,6 +25,8 @@ export class Tidegleam extends EventTarget {
     this._canvas = canvas;
     this._madeCanvas = madeCanvas;
     this._target = target;
+    this._restorePosition = restorePosition;  // the target was made position: relative
+    this._boxSize = box;  // the canvas's CSS box, until a resize or a pointer event measures it again
     this._options = options;
     this._destroyed = false;
     this._paused = false;
