@@ -90,18 +90,14 @@ export class Tidegleam extends EventTarget {
     if (!(action in actions)) {
       throw new TypeError(`tidegleam: touch action must be "down", "move", "up" or "cancel", not ${JSON.stringify(action)}`);
     }
-    for (const [name, value] of [['x', x], ['y', y], ['pressure', pressure]]) {
-      if (typeof value !== 'number' || !Number.isFinite(value)) {
-        throw new TypeError(`tidegleam: touch ${name} must be a finite number, not ${String(value)}`);
-      }
-    }
+    checkFinite('x', x);
+    checkFinite('y', y);
+    checkFinite('pressure', pressure);
     if (this._motionReduced) return;
     this._makeWaterTexture();
     const box = this._box();
-    // A dragged finger may leave the box; far beyond it is as good as at its edge.
-    const clamp = (v, side) => Math.min(2 * side, Math.max(-side, Math.round(v)));
-    const sx = clamp(x * (this._width / Math.max(box.width, 1)), this._width);
-    const sy = clamp(y * (this._height / Math.max(box.height, 1)), this._height);
+    const sx = clampToSurface(x * (this._width / Math.max(box.width, 1)), this._width);
+    const sy = clampToSurface(y * (this._height / Math.max(box.height, 1)), this._height);
     const p = Math.min(1, Math.max(0, pressure));
     this._core._tgTouch(actions[action], sx, sy, p);
     this.dispatchEvent(new CustomEvent('touch', { detail: { action, x: sx, y: sy, pressure: p, frame: this._frameCount } }));
@@ -474,6 +470,18 @@ export class Tidegleam extends EventTarget {
     if (this._resizeObserver) this._resizeObserver.disconnect();
     if (this._intersectionObserver) this._intersectionObserver.disconnect();
   }
+}
+
+// Module-level, as the pointer calls touch() for every event.
+function checkFinite(name, value) {
+  if (typeof value !== 'number' || !Number.isFinite(value)) {
+    throw new TypeError(`tidegleam: touch ${name} must be a finite number, not ${String(value)}`);
+  }
+}
+
+// A dragged finger may leave the box; far beyond it is as good as at its edge.
+function clampToSurface(v, side) {
+  return Math.min(2 * side, Math.max(-side, Math.round(v)));
 }
 
 function pixelRatio() {
