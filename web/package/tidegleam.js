@@ -2,7 +2,7 @@
 // with ink the finger drops into it. createTidegleam(target, options) makes
 // one effect on a canvas (or on a canvas it makes inside any element).
 import { instantiateCore, compileCore } from './core.js';
-import { checkOptions, defaults, defaultShading } from './options.js';
+import { checkOptions, defaults, defaultShading, pictureOptions } from './options.js';
 import { loadPicture } from './pictures.js';
 import { Tidegleam, makeTidegleam, fitSurface, surfaceForBox, surfaceLimit } from './tidegleam_effect.js';
 
@@ -75,7 +75,7 @@ export async function createTidegleam(target, options) {
   };
   try {
     const textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
-    const names = ['background', 'alternateBackground', 'waterTexture'].filter((name) => checked[name] !== undefined);
+    const names = pictureOptions.filter((name) => checked[name] !== undefined);
     // The pictures load while the core compiles and builds its GPU objects.
     const pictures = Promise.all(names.map((name) => loadPicture(name, checked[name], textureLimit)));
     pictures.catch(() => {});

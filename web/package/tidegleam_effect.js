@@ -1,7 +1,7 @@
 // One effect on one canvas: its own core instance and WebGL context, the
 // pointer as its touches, its frames paced by the display and stopped while
 // nothing can change (still, paused, off-screen, in a hidden tab).
-import { checkOptions, defaults, defaultShading, isPictureOption } from './options.js';
+import { checkOptions, isPictureOption } from './options.js';
 import { loadPicture } from './pictures.js';
 
 const actions = { down: 0, up: 1, move: 2, cancel: 3 };
@@ -517,5 +517,3 @@ export function fitSurface(width, height, limit) {
 export function makeTidegleam(setUp) {
   return new Tidegleam(constructing, setUp);
 }
-
-export { defaults, defaultShading };
