@@ -65,9 +65,7 @@ export class Tidegleam extends EventTarget {
   // nothing but the core), then the first frame: on screen at the next paint.
   _begin(pictures) {
     for (const [name, picture] of Object.entries(pictures)) {
-      if (!this._handPicture(slots[name], picture)) {
-        throw new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
-      }
+      if (!this._handPicture(slots[name], picture)) throw refused(name, picture);
     }
     this._starting = false;
     if (this._mayDraw() && this._options.autoFrames) this._drawFrame();
@@ -174,10 +172,15 @@ export class Tidegleam extends EventTarget {
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     gl.pixelStorei(gl.PACK_ALIGNMENT, 1);
     gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rows);
-    const flipped = new Uint8Array(rows.length);
+    // GL rows are bottom to top: flipped in place.
     const row = w * 4;
-    for (let y = 0; y < h; ++y) flipped.set(rows.subarray((h - 1 - y) * row, (h - y) * row), y * row);
-    return flipped;
+    const scratch = new Uint8Array(row);
+    for (let top = 0, bottom = (h - 1) * row; top < bottom; top += row, bottom -= row) {
+      scratch.set(rows.subarray(top, top + row));
+      rows.copyWithin(top, bottom, bottom + row);
+      rows.set(scratch, bottom);
+    }
+    return rows;
   }
 
   destroy() {
@@ -245,7 +248,7 @@ export class Tidegleam extends EventTarget {
     // A later request for the slot wins; a destroyed effect takes nothing.
     if (this._destroyed || request !== this._pictureRequests[slot]) return;
     if (!this._handPicture(slot, picture)) {
-      const error = new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
+      const error = refused(name, picture);
       this.dispatchEvent(new CustomEvent('error', { detail: error }));
       throw error;
     }
@@ -470,6 +473,10 @@ export class Tidegleam extends EventTarget {
     if (this._resizeObserver) this._resizeObserver.disconnect();
     if (this._intersectionObserver) this._intersectionObserver.disconnect();
   }
+}
+
+function refused(name, picture) {
+  return new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
 }
 
 // Module-level, as the pointer calls touch() for every event.
