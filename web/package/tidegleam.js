@@ -37,6 +37,8 @@ export async function createTidegleam(target, options) {
     throw new Error('tidegleam: this canvas already has an effect; destroy it first, or give another canvas');
   }
   const canvas = madeCanvas ? document.createElement('canvas') : target;
+  // Taken now: a second call for the canvas while this one waits would share its context.
+  canvasesInUse.add(canvas);
   let restorePosition = false;
   if (madeCanvas) {
     canvas.style.cssText = 'position:absolute;inset:0;width:100%;height:100%;display:block';
@@ -47,6 +49,7 @@ export async function createTidegleam(target, options) {
     target.appendChild(canvas);
   }
   const undo = () => {
+    canvasesInUse.delete(canvas);
     if (!madeCanvas) return;
     canvas.remove();
     if (restorePosition) target.style.position = '';
@@ -87,6 +90,7 @@ export async function createTidegleam(target, options) {
     const effect = makeTidegleam({
       core: instance, gl, canvas, madeCanvas, target, restorePosition, options: settings,
       box: { width: rect.width, height: rect.height }, surface, textureLimit, surfaceLimit: sideLimit,
+      release: () => canvasesInUse.delete(canvas),
     });
     try {
       const loaded = await pictures;
@@ -95,8 +99,6 @@ export async function createTidegleam(target, options) {
       effect.destroy();
       throw error;
     }
-    canvasesInUse.add(canvas);
-    effect._release = () => canvasesInUse.delete(canvas);
     return effect;
   } catch (error) {
     lose();

@@ -16,8 +16,9 @@ export class Tidegleam extends EventTarget {
   constructor(token, setUp) {
     super();
     if (token !== constructing) throw new TypeError('tidegleam: make an effect with createTidegleam(target, options)');
-    const { core, gl, canvas, madeCanvas, target, restorePosition, options, box, surface, textureLimit, surfaceLimit } =
-      setUp;
+    const {
+      core, gl, canvas, madeCanvas, target, restorePosition, options, box, surface, textureLimit, surfaceLimit, release,
+    } = setUp;
     this._core = core;
     this._gl = gl;
     // Taken now: a lost context gives no extensions.
@@ -27,6 +28,7 @@ export class Tidegleam extends EventTarget {
     this._target = target;
     this._restorePosition = restorePosition;  // the target was made position: relative
     this._boxSize = box;  // the canvas's CSS box, until a resize or a pointer event measures it again
+    this._release = release;  // the canvas free for another effect
     this._options = options;
     this._destroyed = false;
     this._paused = false;
@@ -204,7 +206,7 @@ export class Tidegleam extends EventTarget {
     }
     this._core = null;
     this._gl = null;
-    if (this._release) this._release();
+    this._release();
   }
 
   // --- inside ---
