@@ -55,8 +55,7 @@ export class TidegleamWaterElement extends Base {
     if (this._making || this._effect) return;
     const options = {};
     const used = new Map(observed.map((name) => [name, this.getAttribute(name)]));
-    for (const name of observed) {
-      const value = this.getAttribute(name);
+    for (const [name, value] of used) {
       if (value === null || name === 'show-alternate') continue;
       const given = optionsFor(name, value);
       if (given.shading) options.shading = { ...options.shading, ...given.shading };

@@ -1,7 +1,7 @@
 // The options of an effect: their names, types and ranges, checked before
 // anything changes.
 
-const pictureOptions = ['background', 'alternateBackground', 'waterTexture'];
+export const pictureOptions = ['background', 'alternateBackground', 'waterTexture'];
 
 // The preview's shading values: [low, high, default].
 export const shadingRanges = {
@@ -24,7 +24,7 @@ export const defaults = {
   autoFrames: true,
 };
 
-export const optionNames = [...pictureOptions, 'ink', 'inkColor', 'shading', 'interactive', 'maxPixelRatio',
+const optionNames = [...pictureOptions, 'ink', 'inkColor', 'shading', 'interactive', 'maxPixelRatio',
   'frameRate', 'reducedMotion', 'autoFrames'];
 
 export function isPictureOption(name) {

@@ -2,9 +2,9 @@
 // with ink the finger drops into it. createTidegleam(target, options) makes
 // one effect on a canvas (or on a canvas it makes inside any element).
 import { instantiateCore, compileCore } from './core.js';
-import { checkOptions, defaults, defaultShading } from './options.js';
+import { checkOptions, defaults, defaultShading, pictureOptions } from './options.js';
 import { loadPicture } from './pictures.js';
-import { Tidegleam, makeTidegleam, fitSurface } from './tidegleam_effect.js';
+import { Tidegleam, makeTidegleam, fitSurface, surfaceForBox, surfaceLimit } from './tidegleam_effect.js';
 
 export { Tidegleam, compileCore };
 
@@ -37,6 +37,8 @@ export async function createTidegleam(target, options) {
     throw new Error('tidegleam: this canvas already has an effect; destroy it first, or give another canvas');
   }
   const canvas = madeCanvas ? document.createElement('canvas') : target;
+  // Taken now: a second call for the canvas while this one waits would share its context.
+  canvasesInUse.add(canvas);
   let restorePosition = false;
   if (madeCanvas) {
     canvas.style.cssText = 'position:absolute;inset:0;width:100%;height:100%;display:block';
@@ -47,6 +49,7 @@ export async function createTidegleam(target, options) {
     target.appendChild(canvas);
   }
   const undo = () => {
+    canvasesInUse.delete(canvas);
     if (!madeCanvas) return;
     canvas.remove();
     if (restorePosition) target.style.position = '';
@@ -55,8 +58,7 @@ export async function createTidegleam(target, options) {
   // The drawing buffer sized before the context is made: resizing it
   // afterwards makes the GPU allocate it twice.
   const rect = canvas.getBoundingClientRect();
-  const ratio = Math.min(typeof devicePixelRatio === 'number' ? devicePixelRatio : 1, settings.maxPixelRatio);
-  let surface = fitSurface(Math.round(rect.width * ratio), Math.round(rect.height * ratio), null);
+  let surface = surfaceForBox(rect, settings.maxPixelRatio);
   if (canvas.width !== surface.width) canvas.width = surface.width;
   if (canvas.height !== surface.height) canvas.height = surface.height;
   const gl = canvas.getContext('webgl', contextAttributes);
@@ -75,18 +77,21 @@ export async function createTidegleam(target, options) {
     if (extension) extension.loseContext();
   };
   try {
-    const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
-    const names = ['background', 'alternateBackground', 'waterTexture'].filter((name) => checked[name] !== undefined);
+    const textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    const names = pictureOptions.filter((name) => checked[name] !== undefined);
     // The pictures load while the core compiles and builds its GPU objects.
-    const pictures = Promise.all(names.map((name) => loadPicture(name, checked[name], limit)));
+    const pictures = Promise.all(names.map((name) => loadPicture(name, checked[name], textureLimit)));
     pictures.catch(() => {});
     const instance = await core;
-    surface = fitSurface(surface.width, surface.height, gl);  // within this GL's limits too
+    const sideLimit = surfaceLimit(gl);
+    surface = fitSurface(surface.width, surface.height, sideLimit);  // within this GL's limits too
     if (canvas.width !== surface.width) canvas.width = surface.width;
     if (canvas.height !== surface.height) canvas.height = surface.height;
-    const effect = makeTidegleam({ core: instance, gl, canvas, madeCanvas, target, options: settings, surface });
-    effect._restorePosition = restorePosition;
-    effect._boxSize = { width: rect.width, height: rect.height };
+    const effect = makeTidegleam({
+      core: instance, gl, canvas, madeCanvas, target, restorePosition, options: settings,
+      box: { width: rect.width, height: rect.height }, surface, textureLimit, surfaceLimit: sideLimit,
+      release: () => canvasesInUse.delete(canvas),
+    });
     try {
       const loaded = await pictures;
       effect._begin(Object.fromEntries(names.map((name, i) => [name, loaded[i]])));
@@ -94,8 +99,6 @@ export async function createTidegleam(target, options) {
       effect.destroy();
       throw error;
     }
-    canvasesInUse.add(canvas);
-    effect._release = () => canvasesInUse.delete(canvas);
     return effect;
   } catch (error) {
     lose();

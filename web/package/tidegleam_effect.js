@@ -1,7 +1,7 @@
 // One effect on one canvas: its own core instance and WebGL context, the
 // pointer as its touches, its frames paced by the display and stopped while
 // nothing can change (still, paused, off-screen, in a hidden tab).
-import { checkOptions, defaults, defaultShading, isPictureOption } from './options.js';
+import { checkOptions, isPictureOption } from './options.js';
 import { loadPicture } from './pictures.js';
 
 const actions = { down: 0, up: 1, move: 2, cancel: 3 };
@@ -16,7 +16,9 @@ export class Tidegleam extends EventTarget {
   constructor(token, setUp) {
     super();
     if (token !== constructing) throw new TypeError('tidegleam: make an effect with createTidegleam(target, options)');
-    const { core, gl, canvas, madeCanvas, target, options, surface } = setUp;
+    const {
+      core, gl, canvas, madeCanvas, target, restorePosition, options, box, surface, textureLimit, surfaceLimit, release,
+    } = setUp;
     this._core = core;
     this._gl = gl;
     // Taken now: a lost context gives no extensions.
@@ -24,6 +26,9 @@ export class Tidegleam extends EventTarget {
     this._canvas = canvas;
     this._madeCanvas = madeCanvas;
     this._target = target;
+    this._restorePosition = restorePosition;  // the target was made position: relative
+    this._boxSize = box;  // the canvas's CSS box, until a resize or a pointer event measures it again
+    this._release = release;  // the canvas free for another effect
     this._options = options;
     this._destroyed = false;
     this._paused = false;
@@ -43,7 +48,9 @@ export class Tidegleam extends EventTarget {
 
     this._handle = core.GL.registerContext(gl, { majorVersion: 1, minorVersion: 0, enableExtensionsByDefault: 1 });
     core.GL.makeContextCurrent(this._handle);
-    this._textureLimit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    // The GL's limits, taken once at set-up: a lost context answers null.
+    this._textureLimit = textureLimit;
+    this._surfaceLimit = surfaceLimit;
     this._applyShading();
     this._applyInkColor();
     const started = core._tgStart(this._width, this._height, options.ink ? 1 : 0);
@@ -60,17 +67,14 @@ export class Tidegleam extends EventTarget {
   // nothing but the core), then the first frame: on screen at the next paint.
   _begin(pictures) {
     for (const [name, picture] of Object.entries(pictures)) {
-      if (!this._handPicture(slots[name], picture)) {
-        throw new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
-      }
+      if (!this._handPicture(slots[name], picture)) throw refused(name, picture);
     }
     this._starting = false;
     if (this._mayDraw() && this._options.autoFrames) this._drawFrame();
     this._wake();
     // The generated water texture (when none was given) after the first
     // frame: calm water shows none of it.
-    this._waterTextureDue = !pictures.waterTexture;
-    if (this._waterTextureDue) setTimeout(() => this._makeWaterTexture(), 0);
+    if (!pictures.waterTexture) setTimeout(() => this._makeWaterTexture(), 0);
   }
 
   get canvas() { return this._canvas; }
@@ -86,18 +90,14 @@ export class Tidegleam extends EventTarget {
     if (!(action in actions)) {
       throw new TypeError(`tidegleam: touch action must be "down", "move", "up" or "cancel", not ${JSON.stringify(action)}`);
     }
-    for (const [name, value] of [['x', x], ['y', y], ['pressure', pressure]]) {
-      if (typeof value !== 'number' || !Number.isFinite(value)) {
-        throw new TypeError(`tidegleam: touch ${name} must be a finite number, not ${String(value)}`);
-      }
-    }
+    checkFinite('x', x);
+    checkFinite('y', y);
+    checkFinite('pressure', pressure);
     if (this._motionReduced) return;
     this._makeWaterTexture();
     const box = this._box();
-    // A dragged finger may leave the box; far beyond it is as good as at its edge.
-    const clamp = (v, side) => Math.min(2 * side, Math.max(-side, Math.round(v)));
-    const sx = clamp(x * (this._width / Math.max(box.width, 1)), this._width);
-    const sy = clamp(y * (this._height / Math.max(box.height, 1)), this._height);
+    const sx = clampToSurface(x * (this._width / Math.max(box.width, 1)), this._width);
+    const sy = clampToSurface(y * (this._height / Math.max(box.height, 1)), this._height);
     const p = Math.min(1, Math.max(0, pressure));
     this._core._tgTouch(actions[action], sx, sy, p);
     this.dispatchEvent(new CustomEvent('touch', { detail: { action, x: sx, y: sy, pressure: p, frame: this._frameCount } }));
@@ -174,10 +174,15 @@ export class Tidegleam extends EventTarget {
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     gl.pixelStorei(gl.PACK_ALIGNMENT, 1);
     gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rows);
-    const flipped = new Uint8Array(rows.length);
+    // GL rows are bottom to top: flipped in place.
     const row = w * 4;
-    for (let y = 0; y < h; ++y) flipped.set(rows.subarray((h - 1 - y) * row, (h - y) * row), y * row);
-    return flipped;
+    const scratch = new Uint8Array(row);
+    for (let top = 0, bottom = (h - 1) * row; top < bottom; top += row, bottom -= row) {
+      scratch.set(rows.subarray(top, top + row));
+      rows.copyWithin(top, bottom, bottom + row);
+      rows.set(scratch, bottom);
+    }
+    return rows;
   }
 
   destroy() {
@@ -201,15 +206,15 @@ export class Tidegleam extends EventTarget {
     }
     this._core = null;
     this._gl = null;
-    if (this._release) this._release();
+    this._release();
   }
 
   // --- inside ---
 
+  // The core keeps whether it is still due (a picture of the host's in slot 0
+  // ends it), so a touch may ask every time.
   _makeWaterTexture() {
-    if (!this._waterTextureDue || this._destroyed) return;
-    this._waterTextureDue = false;
-    this._core._tgMakeWaterTexture();
+    if (!this._destroyed) this._core._tgMakeWaterTexture();
   }
 
   _alive() {
@@ -245,12 +250,11 @@ export class Tidegleam extends EventTarget {
     // A later request for the slot wins; a destroyed effect takes nothing.
     if (this._destroyed || request !== this._pictureRequests[slot]) return;
     if (!this._handPicture(slot, picture)) {
-      const error = new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
+      const error = refused(name, picture);
       this.dispatchEvent(new CustomEvent('error', { detail: error }));
       throw error;
     }
     this._options[name] = source;
-    if (slot === 0) this._waterTextureDue = false;
     this._changed();
   }
 
@@ -340,23 +344,13 @@ export class Tidegleam extends EventTarget {
     }
   }
 
-  // The drawing buffer for the canvas's box: CSS pixels times the device
-  // pixel ratio up to maxPixelRatio (device pixels exactly when uncapped).
+  // The drawing buffer for the canvas's box: device pixels exactly when the
+  // ratio is within maxPixelRatio and the browser tells them.
   _surfaceFor(entry) {
-    const ratio = typeof devicePixelRatio === 'number' ? devicePixelRatio : 1;
     const cap = this._options.maxPixelRatio;
-    let width, height;
     const device = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (device && ratio <= cap) {
-      width = device.inlineSize;
-      height = device.blockSize;
-    } else {
-      const box = this._box();
-      const scale = Math.min(ratio, cap);
-      width = Math.round(box.width * scale);
-      height = Math.round(box.height * scale);
-    }
-    return fitSurface(width, height, this._gl);
+    if (device && pixelRatio() <= cap) return fitSurface(device.inlineSize, device.blockSize, this._surfaceLimit);
+    return surfaceForBox(this._box(), cap, this._surfaceLimit);
   }
 
   _resize(entry) {
@@ -483,14 +477,45 @@ export class Tidegleam extends EventTarget {
   }
 }
 
-// A drawing buffer the core and this GL take: each side at least the core's
-// least, at most the core's and the GL's limit, the shape kept.
-export function fitSurface(width, height, gl) {
-  let limit = maxSurfaceSide;
-  if (gl) {
-    const dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
-    limit = Math.min(limit, gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims ? Math.min(dims[0], dims[1]) : limit);
+function refused(name, picture) {
+  return new Error(`tidegleam: ${name} ${picture.width} x ${picture.height} was refused by the GL`);
+}
+
+// Module-level, as the pointer calls touch() for every event.
+function checkFinite(name, value) {
+  if (typeof value !== 'number' || !Number.isFinite(value)) {
+    throw new TypeError(`tidegleam: touch ${name} must be a finite number, not ${String(value)}`);
   }
+}
+
+// A dragged finger may leave the box; far beyond it is as good as at its edge.
+function clampToSurface(v, side) {
+  return Math.min(2 * side, Math.max(-side, Math.round(v)));
+}
+
+function pixelRatio() {
+  return typeof devicePixelRatio === 'number' ? devicePixelRatio : 1;
+}
+
+// The drawing buffer for a box in CSS pixels: times the device pixel ratio
+// up to maxPixelRatio, within limit (the core's alone by default).
+export function surfaceForBox(box, maxPixelRatio, limit = maxSurfaceSide) {
+  const scale = Math.min(pixelRatio(), maxPixelRatio);
+  return fitSurface(Math.round(box.width * scale), Math.round(box.height * scale), limit);
+}
+
+// The longest surface side the core and this GL take (the core's alone
+// when the context is lost: it answers null).
+export function surfaceLimit(gl) {
+  const dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+  const renderbuffer = gl.getParameter(gl.MAX_RENDERBUFFER_SIZE);
+  if (!dims || !renderbuffer) return maxSurfaceSide;
+  return Math.min(maxSurfaceSide, renderbuffer, dims[0], dims[1]);
+}
+
+// A drawing buffer within limit: each side at least the core's least, the
+// shape kept.
+export function fitSurface(width, height, limit) {
   const scale = Math.min(1, limit / Math.max(width, height, 1));
   return {
     width: Math.min(limit, Math.max(minSurfaceSide, Math.round(width * scale))),
@@ -501,5 +526,3 @@ export function fitSurface(width, height, gl) {
 export function makeTidegleam(setUp) {
   return new Tidegleam(constructing, setUp);
 }
-
-export { defaults, defaultShading };
