@@ -21,6 +21,8 @@ namespace {
 
 // Small: it is stretched anyway, and made soon after the first frame.
 constexpr int waterTextureSize = 128;
+// A frame's worth of a busy pointer, and more.
+constexpr size_t maxQueuedTouches = 256;
 
 struct Core {
     bool started = false;
@@ -122,6 +124,7 @@ EMSCRIPTEN_KEEPALIVE int tgStart(int width, int height, int ink) {
     core.setUpWidth = width;
     core.setUpHeight = height;
     core.setUpInk = core.options.inkEnabled;
+    core.touches.reserve(maxQueuedTouches);  // the touch and frame path then never allocates
     core.started = true;
     return 0;
 }
@@ -136,16 +139,11 @@ EMSCRIPTEN_KEEPALIVE int tgFrame() {
     return isStill(core.water.still) ? 1 : 0;
 }
 
-// 1 when no frame needs drawing: no touch waits and the still rule holds.
-EMSCRIPTEN_KEEPALIVE int tgIsStill() {
-    return core.started && core.touches.empty() && isStill(core.water.still) ? 1 : 0;
-}
-
 // A touch in surface pixels (y down) for the next frame; actions as
 // effect_api.h's. Events beyond a frame's worth of a busy pointer are dropped.
 EMSCRIPTEN_KEEPALIVE void tgTouch(int action, int x, int y, float pressure) {
     if (!core.started || action < tidegleam::actionDown || action > tidegleam::actionCancel) return;
-    if (core.touches.size() >= 256) return;
+    if (core.touches.size() >= maxQueuedTouches) return;
     if (!(pressure >= 0.0f && pressure <= 1.0f)) pressure = 0.5f;
     core.touches.push_back(TouchEvent{0, action, x, y, pressure, 0});
 }
@@ -217,8 +215,5 @@ EMSCRIPTEN_KEEPALIVE int tgContextRestored() {
     applySurface();
     return 0;
 }
-
-// The longest texture side of the current context.
-EMSCRIPTEN_KEEPALIVE int tgTextureLimit() { return tidegleam::textureSizeLimit(); }
 
 }  // extern "C"
