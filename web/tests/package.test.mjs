@@ -90,6 +90,13 @@ test('the Vite build bundles the package and emits its wasm as a file of its own
   assert.ok(assets.some((file) => file.endsWith('.js')), `no .js among ${assets}`);
 });
 
+// Across the stripes the ripples refract the picture; down the light grey
+// area the green ink darkens red and blue more than green. One drag through
+// both.
+const stripesPath = line([12, 70], [108, 70], 9);
+const greyPath = line([60, 205], [60, 300], 8);
+const stripesThenGrey = [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)];
+
 describe('the element in the Vite app', () => {
   let page;
   before(async () => { page = await browser.open(); });
@@ -102,11 +109,6 @@ describe('the element in the Vite app', () => {
     assert.equal(await page.locator('#fallback').isVisible(), false, 'the fallback shows while the effect runs');
     assert.deepEqual(page.faults, []);
   });
-
-  // Across the stripes the ripples refract the picture; down the light grey
-  // area the green ink darkens red and blue more than green.
-  const stripesPath = line([12, 70], [108, 70], 9);
-  const greyPath = line([60, 205], [60, 300], 8);
 
   let plain;  // the picture as shown before the drag
 
@@ -122,7 +124,7 @@ describe('the element in the Vite app', () => {
       window.stillEvents = 0;
       document.getElementById('hero').effect.addEventListener('still', () => { ++window.stillEvents; });
     });
-    await mouseDrag(page, '#hero', [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)]);
+    await mouseDrag(page, '#hero', stripesThenGrey);
     // Green ink darkens red and blue more than green.
     const inked = (frame) => {
       const [r, g, b] = darkening(before, frame, greyPath);
@@ -180,9 +182,7 @@ test('an element with ink="false" ripples but inks nothing', async () => {
   await elementReady(page, '#hero');
   await untilStill(page, 'hero');
   const before = await shootUntil(page, '#hero', (frame) => pictureMisses(frame, pictures.light).length === 0);
-  const stripesPath = line([12, 70], [108, 70], 9);
-  const greyPath = line([60, 205], [60, 300], 8);
-  await mouseDrag(page, '#hero', [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)]);
+  await mouseDrag(page, '#hero', stripesThenGrey);
   const after = await shootUntil(page, '#hero', (frame) => changeAlong(before, frame, stripesPath) > 30);
   assert.ok(changeAlong(before, after, stripesPath) > 30, 'no ripple');
   const [r, g, b] = darkening(before, after, greyPath);
