@@ -389,6 +389,10 @@ for (const { kind, cycle } of lifecycles) {
   test(`30 times ${kind} leave at most one live WebGL context and no more wasm memories`, async () => {
     const page = await browser.open();
     await elementReady(page, '#hero');
+    // The counts see a live effect's memory and context (else the bounds
+    // below would hold whatever the package keeps).
+    const alive = await liveObjects(page);
+    assert.ok(alive.memories >= 1 && alive.contexts >= 1, `with #hero running: ${JSON.stringify(alive)}`);
     await page.evaluate(() => document.getElementById('hero').remove());
     const runCycles = (count) => bounded(page.evaluate(async ([source, count, url]) => {
       const cycle = (0, eval)(source);
@@ -403,7 +407,8 @@ for (const { kind, cycle } of lifecycles) {
       await page.waitForTimeout(500);
       last = await liveObjects(page);
     }
-    console.log(`${kind}: after 1 cycle ${JSON.stringify(first)}, after 31 ${JSON.stringify(last)}`);
+    console.log(`${kind}: with #hero ${JSON.stringify(alive)}, after 1 cycle ${JSON.stringify(first)}, ` +
+                `after 31 ${JSON.stringify(last)}`);
     assert.ok(last.contexts <= 1, `${last.contexts} live WebGL contexts`);
     assert.ok(last.memories <= first.memories, `${last.memories} wasm memories, ${first.memories} after one cycle`);
     assert.deepEqual(page.faults, []);
