@@ -265,10 +265,10 @@ test('two elements and one JS instance on a page each show their own picture and
   await countTouches(page, Object.keys(names));
   for (const name of Object.keys(names)) {
     const others = Object.keys(names).filter((other) => other !== name);
-    // The others that are still must stay so: no draw call, the same pixels.
+    // The others, once still, must stay so: no draw call, the same pixels.
     const quiet = [];
     for (const other of others) {
-      if (!await isStill(page, other)) continue;
+      await untilStill(page, other);
       quiet.push({ other, draws: await drawsOf(page, other), frame: await shoot(page, `#${other}`) });
     }
     const before = await shoot(page, `#${name}`);
