@@ -8,10 +8,9 @@
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
 
 import { startServer } from './serve.mjs';
-import { chromiumOnPath, rootOnly } from './tests/browser.mjs';
+import { launchChromium } from './tests/browser.mjs';
 
 const folders = process.argv.slice(2);
 const sizes = [[540, 960], [1080, 1920]];
@@ -22,10 +21,7 @@ const percentile = (values, share) => {
   return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
 };
 
-const browser = await chromium.launch({
-  executablePath: chromiumOnPath(),
-  args: [...rootOnly, '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
-});
+const browser = await launchChromium();
 for (const folder of folders) {
   const server = await startServer(folder, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;

@@ -27,10 +27,9 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileS
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
-import { chromiumOnPath, rootOnly } from '../tests/browser.mjs';
+import { launchChromium } from '../tests/browser.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -125,11 +124,6 @@ function treeCpuMs() {
   return total * 1000 / ticksPerSecond;
 }
 
-const launch = () => chromium.launch({
-  executablePath: chromiumOnPath(),
-  args: [...rootOnly, '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
-  timeout: 120000,
-});
 const server = await startServer(root, 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
 
@@ -148,7 +142,7 @@ async function freshPage(browser, width, height) {
 
 // The first measurement of all: a cold browser, whose first WebGL context
 // starts its GPU process.
-let browser = await launch();
+let browser = await launchChromium();
 const cold = {};
 {
   const page = await freshPage(browser, 540, 960);
@@ -157,7 +151,7 @@ const cold = {};
   await page.done();
 }
 await browser.close();
-browser = await launch();
+browser = await launchChromium();
 {
   const page = await freshPage(browser, 540, 960);
   // The lake pictures the minimal pages load, made by the demo's parts.
@@ -181,7 +175,7 @@ browser = await launch();
   await page.done();
 }
 await browser.close();
-browser = await launch();
+browser = await launchChromium();
 {
   const page = await freshPage(browser, 540, 960);
   await page.goto(base + 'minimal.html?size=540x960');

@@ -90,6 +90,13 @@ test('the Vite build bundles the package and emits its wasm as a file of its own
   assert.ok(assets.some((file) => file.endsWith('.js')), `no .js among ${assets}`);
 });
 
+// Across the stripes the ripples refract the picture; down the light grey
+// area the green ink darkens red and blue more than green. One drag through
+// both.
+const stripesPath = line([12, 70], [108, 70], 9);
+const greyPath = line([60, 205], [60, 300], 8);
+const stripesThenGrey = [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)];
+
 describe('the element in the Vite app', () => {
   let page;
   before(async () => { page = await browser.open(); });
@@ -102,11 +109,6 @@ describe('the element in the Vite app', () => {
     assert.equal(await page.locator('#fallback').isVisible(), false, 'the fallback shows while the effect runs');
     assert.deepEqual(page.faults, []);
   });
-
-  // Across the stripes the ripples refract the picture; down the light grey
-  // area the green ink darkens red and blue more than green.
-  const stripesPath = line([12, 70], [108, 70], 9);
-  const greyPath = line([60, 205], [60, 300], 8);
 
   let plain;  // the picture as shown before the drag
 
@@ -122,7 +124,7 @@ describe('the element in the Vite app', () => {
       window.stillEvents = 0;
       document.getElementById('hero').effect.addEventListener('still', () => { ++window.stillEvents; });
     });
-    await mouseDrag(page, '#hero', [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)]);
+    await mouseDrag(page, '#hero', stripesThenGrey);
     // Green ink darkens red and blue more than green.
     const inked = (frame) => {
       const [r, g, b] = darkening(before, frame, greyPath);
@@ -180,9 +182,7 @@ test('an element with ink="false" ripples but inks nothing', async () => {
   await elementReady(page, '#hero');
   await untilStill(page, 'hero');
   const before = await shootUntil(page, '#hero', (frame) => pictureMisses(frame, pictures.light).length === 0);
-  const stripesPath = line([12, 70], [108, 70], 9);
-  const greyPath = line([60, 205], [60, 300], 8);
-  await mouseDrag(page, '#hero', [...stripesPath, ...line([108, 70], [60, 205], 5).slice(1), ...greyPath.slice(1)]);
+  await mouseDrag(page, '#hero', stripesThenGrey);
   const after = await shootUntil(page, '#hero', (frame) => changeAlong(before, frame, stripesPath) > 30);
   assert.ok(changeAlong(before, after, stripesPath) > 30, 'no ripple');
   const [r, g, b] = darkening(before, after, greyPath);
@@ -265,10 +265,10 @@ test('two elements and one JS instance on a page each show their own picture and
   await countTouches(page, Object.keys(names));
   for (const name of Object.keys(names)) {
     const others = Object.keys(names).filter((other) => other !== name);
-    // The others that are still must stay so: no draw call, the same pixels.
+    // The others, once still, must stay so: no draw call, the same pixels.
     const quiet = [];
     for (const other of others) {
-      if (!await isStill(page, other)) continue;
+      await untilStill(page, other);
       quiet.push({ other, draws: await drawsOf(page, other), frame: await shoot(page, `#${other}`) });
     }
     const before = await shoot(page, `#${name}`);
@@ -389,6 +389,10 @@ for (const { kind, cycle } of lifecycles) {
   test(`30 times ${kind} leave at most one live WebGL context and no more wasm memories`, async () => {
     const page = await browser.open();
     await elementReady(page, '#hero');
+    // The counts see a live effect's memory and context (else the bounds
+    // below would hold whatever the package keeps).
+    const alive = await liveObjects(page);
+    assert.ok(alive.memories >= 1 && alive.contexts >= 1, `with #hero running: ${JSON.stringify(alive)}`);
     await page.evaluate(() => document.getElementById('hero').remove());
     const runCycles = (count) => bounded(page.evaluate(async ([source, count, url]) => {
       const cycle = (0, eval)(source);
@@ -403,7 +407,8 @@ for (const { kind, cycle } of lifecycles) {
       await page.waitForTimeout(500);
       last = await liveObjects(page);
     }
-    console.log(`${kind}: after 1 cycle ${JSON.stringify(first)}, after 31 ${JSON.stringify(last)}`);
+    console.log(`${kind}: with #hero ${JSON.stringify(alive)}, after 1 cycle ${JSON.stringify(first)}, ` +
+                `after 31 ${JSON.stringify(last)}`);
     assert.ok(last.contexts <= 1, `${last.contexts} live WebGL contexts`);
     assert.ok(last.memories <= first.memories, `${last.memories} wasm memories, ${first.memories} after one cycle`);
     assert.deepEqual(page.faults, []);
