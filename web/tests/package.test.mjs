@@ -923,6 +923,50 @@ test('a lost WebGL context is said by its event and comes back drawing the pictu
   await page.context().close();
 });
 
+test('a box resized while its context is lost is drawn at its new size when the context comes back', async () => {
+  const page = await browser.open();
+  await page.evaluate(() => document.getElementById('hero').remove());
+  await createInstance(page, 'regrown', { background: pictureUrl('light') });
+  await untilStill(page, 'regrown');
+  await page.evaluate(() => {
+    const effect = window.effects.regrown;
+    window.loseContext = effect.canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+    window.lostEvent = new Promise((done) => effect.addEventListener('contextlost', done, { once: true }));
+    window.restoredEvent = new Promise((done) => effect.addEventListener('contextrestored', done, { once: true }));
+    window.loseContext.loseContext();
+  });
+  await bounded(page.evaluate(() => window.lostEvent), 'the contextlost event');
+  await page.evaluate(() => { document.getElementById('regrown').style.width = '220px'; });
+  await bounded(page.waitForFunction(() => window.effects.regrown.width === 220), 'the resize while lost');
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await bounded(page.evaluate(() => window.restoredEvent), 'the contextrestored event');
+  const size = await page.evaluate(() => [window.effects.regrown.canvas.width, window.effects.regrown.canvas.height]);
+  assert.deepEqual(size, [220, 320]);
+  await assertShowsAndRipples(page, '#regrown', pictures.light);
+  assert.deepEqual(page.faults, []);
+  await page.context().close();
+});
+
+test('two createTidegleam calls at once on one canvas make one effect; the other rejects saying so', async () => {
+  const page = await browser.open();
+  await page.evaluate(() => document.getElementById('hero').remove());
+  const outcomes = await bounded(page.evaluate(async () => {
+    const canvas = document.createElement('canvas');
+    canvas.id = 'shared';
+    canvas.style.cssText = 'width:240px;height:320px;display:block';
+    document.getElementById('stage').append(canvas);
+    const create = () => window.tidegleamPackage.createTidegleam(canvas, { background: '/pictures/light.png' });
+    const settled = await Promise.allSettled([create(), create()]);
+    window.effects = { shared: settled.find((s) => s.status === 'fulfilled')?.value };
+    return settled.map((s) => (s.status === 'fulfilled' ? 'effect' : String(s.reason?.message)));
+  }), 'two createTidegleam calls on one canvas');
+  assert.equal(outcomes.filter((o) => o === 'effect').length, 1, JSON.stringify(outcomes));
+  assert.ok(outcomes.some((o) => /already has an effect/.test(o)), JSON.stringify(outcomes));
+  await assertShowsAndRipples(page, '#shared', pictures.light);
+  assert.deepEqual(page.faults, []);
+  await page.context().close();
+});
+
 test('a picture beyond the texture limit is scaled down to fit with one console warning', async () => {
   const page = await browser.open();
   await page.evaluate(() => document.getElementById('hero').remove());
